@@ -210,6 +210,7 @@ void TfrmClock::ScheduleWeatherCheck() {
 }
 
 void TfrmClock::RefreshClock() {
+    if (trayClock_) trayClock_->SetClockShown(options_.replaceClock);
     if (!options_.replaceClock) {
         trayIcon_.Activate();
         return;

@@ -66,10 +66,12 @@ TTrayClock::TTrayClock(ITrayClockSystem& system) : system_(system) {
 TTrayClock::~TTrayClock() {
     destroying_ = true;
     background_.reset();
-    // The host releases the clock window; a hung or vanished host must not hold up the exit.
-    if (clockWindow_ && IsWindow(clockWindow_) && quitMessage_) {
+    // The host releases the clock window; a hung or vanished host must not hold up the exit. With the
+    // skinned clock off, the host serves no clock window and is told itself.
+    HWND quitTo = clockShown_ ? clockWindow_ : hostWindow_;
+    if (quitTo && IsWindow(quitTo) && quitMessage_) {
         DWORD_PTR answer = 0;
-        SendMessageTimeoutW(clockWindow_, quitMessage_, reinterpret_cast<WPARAM>(hwnd_), 0,
+        SendMessageTimeoutW(quitTo, quitMessage_, reinterpret_cast<WPARAM>(hwnd_), 0,
                             SMTO_ABORTIFHUNG | SMTO_NORMAL, kHostTimeoutMs, &answer);
     }
     leftPressed_ = rightPressed_ = false;
@@ -102,8 +104,15 @@ void TTrayClock::AttachToTaskbarClock() {
     }
 }
 
-void TTrayClock::WindowHidden() const {
+void TTrayClock::ActivationLeft() const {
     if (clockWindow_ && IsWindow(clockWindow_)) PostMessageW(clockWindow_, WM_CLOCKRESHOW, 0, 0);
+}
+
+void TTrayClock::SetClockShown(bool shown) {
+    if (shown == clockShown_ && toldHost_ == hostWindow_) return;
+    clockShown_ = shown;
+    toldHost_ = hostWindow_;
+    if (hostWindow_ && IsWindow(hostWindow_)) PostMessageW(hostWindow_, WM_CLOCKSHOW, shown ? 1 : 0, 0);
 }
 
 void TTrayClock::DetachFromTaskbarClock() { leftPressed_ = rightPressed_ = false; }
@@ -375,6 +384,9 @@ LRESULT TTrayClock::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_TRAYCLOCKINIT:
         announcedClock_ = IsWindow(reinterpret_cast<HWND>(wParam)) ? reinterpret_cast<HWND>(wParam) : nullptr;
+        hostWindow_ = IsWindow(reinterpret_cast<HWND>(lParam)) ? reinterpret_cast<HWND>(lParam) : nullptr;
+        // A host that starts anew shows its clock: it hears at once when the program wants none.
+        if (!clockShown_) SetClockShown(false);
         SetActive(false);
         if (OnInit) OnInit();
         SetActive(true);
@@ -394,6 +406,11 @@ LRESULT TTrayClock::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_TRAYCLOCKFORWARD:
         if (active_ && ClockWindowShown()) return Forwarded(lParam);
+        break;
+    case WM_ACTIVATEAPP:
+        // Every window of the program that loses the activation (the dialog, the calendar, the widget, the
+        // editor, a message box) hands it to some other window, which may come up over the clock window.
+        if (!wParam) ActivationLeft();
         break;
     case kForwardedMouseMessage:
         ForwardedMouse(static_cast<LPARAM>(wParam), static_cast<ShiftState>(lParam));

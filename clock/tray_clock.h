@@ -76,8 +76,12 @@ public:
     bool Active() const { return active_; }
     void SetActive(bool active);
     void Show() { SetActive(true); }
-    // The program hid one of its windows: the host shows its clock window anew (see WM_CLOCKRESHOW).
-    void WindowHidden() const;
+    // A window of the program lost the activation: the host shows its clock window anew (WM_CLOCKRESHOW).
+    void ActivationLeft() const;
+    // Whether the host shows the skinned clock ("Replace Windows Clock"); told again to each host that
+    // announces itself.
+    void SetClockShown(bool shown);
+    bool ClockShown() const { return clockShown_; }
 
     // Kept for the stored settings; nothing depends on it.
     WORD Interval() const { return interval_; }
@@ -155,6 +159,9 @@ private:
     UINT quitMessage_ = 0;
     HWND clockWindow_ = nullptr;
     HWND announcedClock_ = nullptr;
+    HWND hostWindow_ = nullptr;   // the host's own window, from its announcement
+    bool clockShown_ = true;
+    HWND toldHost_ = nullptr;     // the host that was last told clockShown_
     WORD interval_ = 150;
     int clockWidth_ = 100;
     int clockHeight_ = 60;

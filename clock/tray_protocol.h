@@ -7,14 +7,18 @@
 
 namespace vt {
 
-// Host -> component: the host serves a clock window now, wParam = that window (answer 1).
+// Host -> component: the host serves a clock window now, wParam = that window, lParam = the host's own
+// window (answer 1).
 inline constexpr UINT WM_TRAYCLOCKINIT = WM_USER + 101;      // 1125
 // Component -> clock window: forward to wParam (the component's hidden window) from now on.
 inline constexpr UINT WM_CLOCKATTACH = WM_USER + 144;        // 1168
 // Anyone -> clock window: forget the pending mouse-leave report; forwarded as the code of the same number.
 inline constexpr UINT WM_CLOCKCANCELLEAVE = WM_USER + 151;   // 1175
-// Component -> clock window: the program hid a window of its own; show the clock window anew shortly.
+// Component -> clock window: a window of the program lost the activation; show the clock window anew shortly.
 inline constexpr UINT WM_CLOCKRESHOW = WM_USER + 152;        // 1176
+// Component -> host window: wParam 1 shows the skinned clock, 0 gives the taskbar its own clock back (the
+// host hides its clock window, or lets go of the shell's).
+inline constexpr UINT WM_CLOCKSHOW = WM_USER + 153;          // 1177
 // Host -> component: lParam names the forwarded message or one of the host's own codes.
 inline constexpr UINT WM_TRAYCLOCKFORWARD = 0xB05E;
 

@@ -31,9 +31,11 @@ DWORD ColorToPixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 
 // ---------------------------------------------------------------------------------------------------------------
 // The clock window
 
-HostClockWindow::HostClockWindow(TaskbarHost& host, HWND taskbar) : host_(host) {
+HostClockWindow::HostClockWindow(TaskbarHost& host) : host_(host) {
     RegisterClassOnce(kTrayClockClass, &Proc, CS_DBLCLKS);
-    CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kTrayClockClass, L"", WS_POPUP, 0, 0, 0, 0, taskbar, nullptr,
+    // Owned by no window: Wine restacks the windows that another process's window owns with their owner
+    // when the owner is activated, and the taskbar would then cover the clock on screen for good.
+    CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kTrayClockClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                     GetModuleHandleW(nullptr), this);
     if (!hwnd_) throw std::runtime_error("Cannot create the clock window");
 }
@@ -53,6 +55,11 @@ LRESULT HostClockWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOCKRESHOW:
         host_.ReshowSoon();
         return 0;
+    case WM_ACTIVATE:
+        // Activated by the system when a window of the program closed; losing that activation raises
+        // whatever takes it (the taskbar) over this window on some desktops.
+        if (LOWORD(wParam) == WA_INACTIVE) host_.ReshowSoon();
+        return Default(message, wParam, lParam);
     case WM_PAINT:
         host_.Paint();
         return 0;
@@ -150,6 +157,17 @@ void TaskbarHost::ReshowAfterButtonsChanged(HWND clock) {
     Reshow(clock);
 }
 
+// Wine's taskbar, once it is activated (a click on it, its menu, or the activation handed on when another
+// window closes), covers the clock window on screen while the window list still has the clock on top.
+void TaskbarHost::ReshowAfterTaskbarActivated(HWND clock) {
+    const HWND foreground = GetForegroundWindow();
+    if (foreground == foreground_) return;
+    foreground_ = foreground;
+    if (foreground && (foreground == clock || GetWindowThreadProcessId(foreground, nullptr) ==
+                                                  GetWindowThreadProcessId(taskbar_, nullptr)))
+        ReshowSoon();
+}
+
 void TaskbarHost::Reshow(HWND clock) {
     if (!IsWindowVisible(clock)) return;
     ShowWindow(clock, SW_HIDE);
@@ -158,7 +176,7 @@ void TaskbarHost::Reshow(HWND clock) {
 }
 
 // A window shown and hidden between two looks at the taskbar leaves its children as they were: the
-// program says when it hides one of its own.
+// program says when one of its windows loses the activation.
 void TaskbarHost::ReshowSoon() {
     if (clock_ && clock_->hwnd()) SetTimer(hwnd_, kReshowTimer, kReshowMs, nullptr);
 }
@@ -185,6 +203,10 @@ LRESULT TaskbarHost::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         component_ = IsWindow(reinterpret_cast<HWND>(wParam)) ? reinterpret_cast<HWND>(wParam) : nullptr;
         WatchProgram(component_);
         return 0;
+    }
+    if (message == WM_CLOCKSHOW) {
+        SetShown(wParam != 0);
+        return 1;
     }
     if (message == WM_TIMER && wParam == kWatchTimer) {
         Watch();
@@ -283,7 +305,7 @@ bool TaskbarHost::Forward(LPARAM code, LRESULT* answer) {
 }
 
 void TaskbarHost::ClockWindowDestroyed(HWND) {
-    // Destroyed with its owner (the shell went away): the watch builds a new one.
+    // Destroyed by the host when the taskbar went away or changed: the watch builds a new one.
     published_ = false;
 }
 
@@ -296,8 +318,24 @@ SIZE TaskbarHost::DefaultSize() const {
     return {100, taskbarRect_.bottom - taskbarRect_.top};
 }
 
+// Hidden, the taskbar shows its own clock where it has one, and nothing of the host's is on screen until
+// the program asks for the skinned clock again.
+void TaskbarHost::SetShown(bool shown) {
+    if (shown == shown_) return;
+    shown_ = shown;
+    if (shown_) {
+        Rebuild();
+        return;
+    }
+    KillTimer(hwnd_, kReshowTimer);
+    ReleaseShellClock();
+    clock_.reset();
+    published_ = false;
+}
+
 void TaskbarHost::Watch() {
     if (component_ && !IsWindow(component_)) component_ = nullptr;
+    if (!shown_) return;
     HWND taskbar = FindTaskbarWindow();
     if (!taskbar) {
         ReleaseShellClock();
@@ -329,6 +367,7 @@ void TaskbarHost::Watch() {
         // Other top-most windows may have come over it.
         if (CoveredFromAbove(clock)) SetWindowPos(clock, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         ReshowAfterButtonsChanged(clock);
+        ReshowAfterTaskbarActivated(clock);
     }
     if (!component_) Announce();
 }
@@ -337,6 +376,7 @@ void TaskbarHost::Rebuild() {
     ReleaseShellClock();
     clock_.reset();
     published_ = false;
+    if (!shown_) return;
     component_ = nullptr;
     taskbar_ = FindTaskbarWindow();
     if (!taskbar_) return;
@@ -352,7 +392,7 @@ void TaskbarHost::Rebuild() {
     // A fresh picture of the taskbar before the clock window covers its end.
     RedrawWindow(taskbar_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     CaptureTaskbar();
-    clock_ = std::make_unique<HostClockWindow>(*this, taskbar_);
+    clock_ = std::make_unique<HostClockWindow>(*this);
     Place();
     // The component finds the new clock window when it attaches again.
     Announce();
@@ -391,8 +431,8 @@ void TaskbarHost::Announce() {
     DWORD_PTR answer = 0;
     // The component attaches from inside this call (message 1168 to the clock window).
     HWND served = shellClock_ ? shellClock_ : clock_->hwnd();
-    SendMessageTimeoutW(component, WM_TRAYCLOCKINIT, reinterpret_cast<WPARAM>(served), 0, SMTO_ABORTIFHUNG | SMTO_NORMAL,
-                        kComponentTimeoutMs, &answer);
+    SendMessageTimeoutW(component, WM_TRAYCLOCKINIT, reinterpret_cast<WPARAM>(served), reinterpret_cast<LPARAM>(hwnd_),
+                        SMTO_ABORTIFHUNG | SMTO_NORMAL, kComponentTimeoutMs, &answer);
 }
 
 void TaskbarHost::CaptureTaskbar() {

@@ -30,10 +30,10 @@ struct StartingProgram {
 };
 StartingProgram OpenStartingProgram();
 
-// The clock window of class "TrayClockWClass": owned by the taskbar, top-most, never activated.
+// The clock window of class "TrayClockWClass": top-most over the taskbar's end, never activated by a click.
 class HostClockWindow : public Window<HostClockWindow> {
 public:
-    HostClockWindow(TaskbarHost& host, HWND taskbar);
+    explicit HostClockWindow(TaskbarHost& host);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
@@ -69,6 +69,8 @@ public:
     void Paint();
     void ClockWindowDestroyed(HWND window);
     void ReshowSoon();
+    // The program's "Replace Windows Clock": off, the host's clock goes from the taskbar.
+    void SetShown(bool shown);
     UINT QuitMessage() const { return quitMessage_; }
     HWND Component() const { return component_; }
 
@@ -92,6 +94,7 @@ private:
     void LookChanged();
     void TakeTaskbarLookAgain();
     void ReshowAfterButtonsChanged(HWND clock);
+    void ReshowAfterTaskbarActivated(HWND clock);
     void Reshow(HWND clock);
     // Asks the component for the clock's pixels and shows them; false when it drew none.
     bool PaintComponentPixels();
@@ -115,10 +118,12 @@ private:
     UniqueHandle pixels_;     // "Quellix-ClockPixels", the component's drawing
     SIZE pixelsSize_{};
     ULONG_PTR buttons_ = 0;   // the taskbar's shown children when last looked at
+    HWND foreground_ = nullptr;   // the foreground window when last looked at
     TakeClockFn takeClock_ = nullptr;
     ReleaseClockFn releaseClock_ = nullptr;
     SIZE answered_{};
     bool published_ = false;
+    bool shown_ = true;
     UniqueHandle mapping_;
     // The taskbar's pixels as captured while no clock window covered them, rows top to bottom.
     std::vector<std::uint32_t> strip_;

@@ -3,8 +3,12 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "base/inifile.h"
 #include "base/text.h"
+#include "resources/resource.h"
+#include "support/desktop.h"
 #include "support/loopback_server.h"
 #include "support/real_program.h"
 #include "support/test_support.h"
@@ -77,6 +81,20 @@ protected:
         clock = WaitForShownClock();
         ASSERT_NE(clock, nullptr);
     }
+    // A case that stopped half-way leaves no program behind to hold the next one's desktop.
+    void TearDown() override { EndStrayPrograms(); }
+
+    // After a window of the program closed: the clock's digits on screen, not one blank colour, and the
+    // seconds moving on, once what the close set off on the desktop has happened.
+    void ExpectPaintingAfter(const char* road) {
+        Sleep(1500);
+        std::vector<COLORREF> first;
+        EXPECT_TRUE(WaitUntil([&] { return ShowsSomething(first = ScreenPixels(WindowRectOf(clock))); }, 3000)) << road;
+        Sleep(1100);
+        const std::vector<COLORREF> later = ScreenPixels(WindowRectOf(clock));
+        EXPECT_TRUE(ShowsSomething(later)) << road;
+        EXPECT_NE(later, first) << road;
+    }
 
     TempDir dir;
     std::wstring settings = dir.path() + L"Sekunden\\";
@@ -108,14 +126,87 @@ TEST_F(ClockRoad, ClockKeepsPaintingAfterTheDialogIsShownAndClosed) {
         Sleep(500);
         PostMessageW(main, WM_CLOSE, 0, 0);
         ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(main); }, 10000)) << "round " << round;
-        // Digits on screen again within a moment, not one blank colour, and the seconds move on.
-        std::vector<COLORREF> first;
-        EXPECT_TRUE(WaitUntil([&] { return ShowsSomething(first = ScreenPixels(WindowRectOf(clock))); }, 3000))
-            << "round " << round;
-        Sleep(1100);
-        EXPECT_NE(ScreenPixels(WindowRectOf(clock)), first) << "round " << round;
+        ExpectPaintingAfter(("the dialog, round " + std::to_string(round)).c_str());
     }
     PostMessageW(main, kQuitProgram, 0, 0);
+    EXPECT_EQ(ExitCodeAfter(p, 20000), 0u);
+    ForgetSettings();
+}
+
+// Each window that opens over the clock, closed the way a user closes it.
+TEST_F(ClockRoad, ClockKeepsPaintingAfterTheCalendarTheForecastAndTheEditorClose) {
+    HWND main = MainWindow();
+    // The pointer rests on the clock: the default hover shows the calendar and the forecast, and both go
+    // when it leaves.
+    HWND calendar = nullptr;
+    for (int attempt = 0; attempt < 6 && !calendar; ++attempt) {
+        const POINT c = CentreOf(WindowRectOf(clock));
+        SetCursorPos(c.x + attempt % 2, c.y);
+        WaitUntil([&] { return (calendar = ShownWindow(L"TfrmCalendar2")) != nullptr; }, 2500);
+    }
+    ASSERT_NE(calendar, nullptr) << "no calendar on hover";
+    ASSERT_TRUE(WaitUntil([] { return ShownWindow(L"TfrmNimbrel") != nullptr; }, 5000)) << "no forecast on hover";
+    SetCursorPos(300, 300);
+    ASSERT_TRUE(WaitUntil([] { return !ShownWindow(L"TfrmCalendar2") && !ShownWindow(L"TfrmNimbrel"); }, 10000));
+    ExpectPaintingAfter("the hover");
+
+    PostMessageW(main, WM_USER + 111, 0, 0);   // WM_CALENDAR: show, then 1: close
+    ASSERT_TRUE(WaitUntil([] { return ShownWindow(L"TfrmCalendar2") != nullptr; }, 10000));
+    PostMessageW(main, WM_USER + 111, 1, 0);
+    ASSERT_TRUE(WaitUntil([] { return ShownWindow(L"TfrmCalendar2") == nullptr; }, 10000));
+    ExpectPaintingAfter("the calendar's close");
+
+    PostMessageW(main, WM_COMMAND, IDM_FORECAST, 0);
+    HWND widget = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (widget = ShownWindow(L"TfrmNimbrel")) != nullptr; }, 10000));
+    PostMessageW(widget, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([] { return ShownWindow(L"TfrmNimbrel") == nullptr; }, 10000));
+    ExpectPaintingAfter("the forecast's close");
+
+    PostMessageW(main, WM_COMMAND, IDM_NEWALARM, 0);
+    HWND editor = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (editor = ShownDialogOf(p.id)) != nullptr && GetForegroundWindow() == editor; }, 10000))
+        << "no editor in front";
+    PressKeys({VK_ESCAPE});
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(editor); }, 10000)) << "Esc left the editor open";
+    PostMessageW(main, WM_CLOSE, 0, 0);   // the main dialog the editor came with
+    ExpectPaintingAfter("the editor's Esc");
+
+    PostMessageW(main, kQuitProgram, 0, 0);
+    EXPECT_EQ(ExitCodeAfter(p, 20000), 0u);
+    ForgetSettings();
+}
+
+// "Replace Windows Clock" off: no clock of ours on the taskbar, frozen or not, and the tray icon where it
+// was; on again, the skinned clock paints; and off it stays over a restart.
+TEST_F(ClockRoad, ReplaceWindowsClockOffGivesTheTaskbarBackAndOnBringsTheClock) {
+    HWND main = MainWindow();
+    RECT taskbar{};
+    GetWindowRect(FindWindowW(L"Shell_TrayWnd", nullptr), &taskbar);
+    // The notification icons sit at the taskbar's end, under where the clock was.
+    const RECT icons{taskbar.right - 24, taskbar.top, taskbar.right, taskbar.bottom};
+    auto expectOff = [&](const char* when) {
+        EXPECT_TRUE(WaitUntil([] { return ShownClock() == nullptr; }, 10000)) << when;
+        EXPECT_TRUE(WaitUntil([&] { return ShowsSomething(ScreenPixels(icons)); }, 5000)) << "no tray icon " << when;
+    };
+    PostMessageW(main, WM_COMMAND, IDM_REPLACECLOCK, 0);
+    expectOff("once unticked");
+
+    PostMessageW(main, WM_COMMAND, IDM_REPLACECLOCK, 0);
+    clock = WaitForShownClock(10000);
+    ASSERT_NE(clock, nullptr) << "the clock did not come back";
+    ExpectPaintingAfter("ticked again");
+
+    PostMessageW(main, WM_COMMAND, IDM_REPLACECLOCK, 0);
+    ASSERT_TRUE(WaitUntil([] { return ShownClock() == nullptr; }, 10000));
+    PostMessageW(main, kQuitProgram, 0, 0);
+    EXPECT_EQ(ExitCodeAfter(p, 20000), 0u);
+    p = LaunchProgram();
+    ASSERT_TRUE(p.process);
+    ASSERT_TRUE(WaitUntil([] { return MainWindow() != nullptr; }, 20000));
+    Sleep(3000);   // the host has started and been told
+    expectOff("after a restart");
+    QuitProgram();
     EXPECT_EQ(ExitCodeAfter(p, 20000), 0u);
     ForgetSettings();
 }

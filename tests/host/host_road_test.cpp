@@ -71,7 +71,8 @@ TEST(HostRoad, ComponentPaintReachesTheHostsClockWindowOnScreen) {
     GetClassNameW(clock, cls, 64);
     EXPECT_STREQ(cls, L"TrayClockWClass");
     EXPECT_EQ(GetAncestor(clock, GA_PARENT), GetDesktopWindow()) << "the clock window must be top-level";
-    EXPECT_EQ(GetWindow(clock, GW_OWNER), FindTaskbarWindow());
+    // Owned by the taskbar, it would be covered on screen whenever the taskbar is activated.
+    EXPECT_EQ(GetWindow(clock, GW_OWNER), nullptr);
     EXPECT_TRUE(GetWindowLongPtrW(clock, GWL_EXSTYLE) & WS_EX_TOPMOST);
 
     ASSERT_TRUE(PumpUntil([&] { return paints > 0 && tray->HasBackground(); }, 10000)) << "no paint was forwarded";
