@@ -665,6 +665,45 @@ TEST(TfrmAlarm, EditAlarmIsModalAndReturnsWhenClosed) {
     e.Cancel();
 }
 
+// However the editor closes, its owner is enabled before it hides, so the activation goes back to the
+// owner rather than to another window (the main dialog's keys then work without a click).
+TEST(TfrmAlarm, EveryWayOutGivesTheActivationBackToTheOwner) {
+    Editor e;
+    TfrmAlarm& f = *e.form;
+    const int id = e.AddStored(StoredDaily());
+    SetWindowLongW(e.owner, GWL_STYLE, WS_POPUP | WS_CAPTION);
+    ShowWindow(e.owner, SW_SHOW);
+    SetForegroundWindow(e.owner);
+    // The owner's control the user left for the editor: the main dialog's alarm list.
+    HWND control = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, e.owner, nullptr, nullptr, nullptr);
+    e.answer = IDYES;
+    struct Road {
+        const char* name;
+        UINT message;
+        WPARAM w;
+    } roads[] = {{"OK", WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED)},
+                 {"Cancel", WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED)},
+                 {"Esc", WM_KEYDOWN, VK_ESCAPE},
+                 {"close box", WM_SYSCOMMAND, SC_CLOSE},
+                 {"quit", WM_QUIT, 0},
+                 {"Delete", WM_COMMAND, MAKEWPARAM(IDC_BDELETE, BN_CLICKED)}};
+    for (const Road& road : roads) {
+        SetFocus(control);
+        ASSERT_TRUE(f.Open(false, id)) << road.name;
+        HWND focus = GetFocus();
+        if (road.message == WM_QUIT) PostQuitMessage(0);
+        else PostMessageW(road.message == WM_KEYDOWN && focus ? focus : f.hwnd(), road.message, road.w, 0);
+        f.RunModal();
+        MSG quit;
+        PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);   // handed on by the editor's loop
+        EXPECT_FALSE(f.Visible()) << road.name;
+        EXPECT_TRUE(IsWindowEnabled(e.owner)) << road.name;
+        EXPECT_EQ(GetActiveWindow(), e.owner) << road.name;
+        EXPECT_EQ(GetFocus(), control) << road.name;
+    }
+    EXPECT_FALSE(e.list->AlarmExists(id)) << "the last road deletes it";
+}
+
 namespace {
 // The owner frees the editor from inside its modal loop, as the main form does when it goes then.
 Editor* g_owner = nullptr;
