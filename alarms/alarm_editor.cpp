@@ -526,7 +526,15 @@ void TfrmAlarm::bDeleteClick() {
     TAlarms* list = host_.AlarmList();
     if (!list) return;
     const int row = host_.SelectedAlarmRow();
-    list->DeleteAlarm(editedAlarmId_);
+    const bool deleted = list->DeleteAlarm(editedAlarmId_);
+    const DWORD error = GetLastError();
+    // An alarm already gone (its own window deleted it) is no failure; a file that refused the write,
+    // or could not be read, keeps the alarm, and the editor stays open on it.
+    if (!deleted && (list->AlarmExists(editedAlarmId_) || list->Unreadable())) {
+        Message(L"The alarm could not be deleted from " + list->Path() + L": " + SystemErrorText(error), kProgramCaption,
+                MB_OK | MB_ICONSTOP);
+        return;
+    }
     list->Refresh();
     if (row > 0) host_.SelectAlarmRow(row - 1);
     Close();

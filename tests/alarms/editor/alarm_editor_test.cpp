@@ -10,6 +10,7 @@
 #include "alarms/alarm_fakes.h"
 #include "alarms/alarm_editor.h"
 #include "base/handles.h"
+#include "base/text.h"
 #include "base/unwind.h"
 #include "resources/alarm_editor_res.h"
 #include "support/layout_check.h"
@@ -496,20 +497,29 @@ TEST(TfrmAlarm, AlarmDeletedWhileOpenIsStoredAgainNotLost) {
     EXPECT_EQ(e.list->ReadAlarm(e.list->AlarmSchedule()[0].id).Message, L"kept");
 }
 
-// The file refuses the write once (a scanner holding it during the rename): the edit is reported, not
-// stored as a new alarm beside the old one, and the editor keeps what the user typed.
-TEST(TfrmAlarm, AFailedSaveOfAnEditedAlarmAddsNothing) {
-    Editor e;
-    const int id = e.AddStored(StoredDaily());
-    struct RefusedOnce : FileSaveSteps {
-        bool refused = false;
-        bool Replace(const std::wstring& from, const std::wstring& to) override {
-            return std::exchange(refused, true) && FileSaveSteps::Replace(from, to);
-        }
-    } saves;
+namespace {
+// The file refuses the write once (a scanner holding it during the rename).
+struct RefusedOnce : FileSaveSteps {
+    bool refused = false;
+    bool Replace(const std::wstring& from, const std::wstring& to) override {
+        if (!refused) SetLastError(ERROR_SHARING_VIOLATION);
+        return std::exchange(refused, true) && FileSaveSteps::Replace(from, to);
+    }
+};
+void SaveThrough(Editor& e, FileSaveSteps& saves) {
     TAlarmsSeams seams;
     seams.saves = &saves;
     e.list = std::make_unique<TAlarms>(e.settings.File(L"alarms.ini"), e.clock, nullptr, e.errors, std::move(seams));
+}
+}  // namespace
+
+// The edit is reported, not stored as a new alarm beside the old one, and the editor keeps what the
+// user typed.
+TEST(TfrmAlarm, AFailedSaveOfAnEditedAlarmAddsNothing) {
+    Editor e;
+    const int id = e.AddStored(StoredDaily());
+    RefusedOnce saves;
+    SaveThrough(e, saves);
     const std::string before = test::ReadFileBytes(e.settings.File(L"alarms.ini"));
     ASSERT_TRUE(e.form->Open(false, id));
     SetWindowTextW(e.form->mmMessage, L"changed");
@@ -518,6 +528,32 @@ TEST(TfrmAlarm, AFailedSaveOfAnEditedAlarmAddsNothing) {
     EXPECT_EQ(e.shown.size(), 1u) << "not reported";
     EXPECT_TRUE(e.form->Visible());
     EXPECT_EQ(Text(e.form->mmMessage), L"changed");
+}
+
+// The alarm stays in the file and in the list: the editor says why and stays open on it.
+TEST(TfrmAlarm, AFailedDeleteIsReportedAndTheEditorStaysOpen) {
+    Editor e;
+    const int id = e.AddStored(StoredDaily());
+    RefusedOnce saves;
+    SaveThrough(e, saves);
+    e.list->Refresh();
+    e.row = 0;
+    e.answer = IDYES;
+    ASSERT_TRUE(e.form->Open(false, id));
+    SendMessageW(e.form->hwnd(), WM_COMMAND, MAKEWPARAM(IDC_BDELETE, BN_CLICKED), 0);
+    ASSERT_EQ(e.shown.size(), 2u) << "not reported";
+    EXPECT_EQ(e.shown[1].text, L"The alarm could not be deleted from " + e.list->Path() + L": " +
+                                   SystemErrorText(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(e.shown[1].flags, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+    EXPECT_TRUE(e.form->Visible());
+    EXPECT_TRUE(e.list->AlarmExists(id));
+    EXPECT_EQ(e.list->AlarmCount(), 1);
+    EXPECT_EQ(e.calendarReloads, 0);
+
+    // Tried again once the file can be written, the delete goes through.
+    SendMessageW(e.form->hwnd(), WM_COMMAND, MAKEWPARAM(IDC_BDELETE, BN_CLICKED), 0);
+    EXPECT_FALSE(e.form->Visible());
+    EXPECT_EQ(e.list->AlarmCount(), 0);
 }
 
 TEST(TfrmAlarm, PlayUsesTheSelectedSoundAndCustomVolume) {
