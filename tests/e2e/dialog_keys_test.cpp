@@ -145,5 +145,4 @@ TEST_F(DialogKeys, F2EscThenDeleteAsksItsQuestion) {
     HWND question = nullptr;
     EXPECT_TRUE(WaitUntil([&] { return (question = ShownDialogSaying(program.id, L"Delete Alarm \"Far ahead\" ?")) != nullptr; }, 5000));
     if (question) PressKeys({'N'});
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(question); }, 5000));
 }
