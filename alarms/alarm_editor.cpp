@@ -5,6 +5,7 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "base/locale_text.h"
 #include "base/text.h"
@@ -432,6 +433,10 @@ bool TfrmAlarm::Open(bool isNew, int id) {
     FieldsToControls(f);
     ShowWindow(bDelete, isNew ? SW_HIDE : SW_SHOW);
     closed_ = false;
+    // The owner is no dialog that keeps its focus: the control the user left (the alarm list) gets it
+    // back when the editor closes.
+    HWND focus = GetFocus();
+    ownerFocus_ = focus && IsChild(host_.EditorOwner(), focus) ? focus : nullptr;
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
     return true;
@@ -442,8 +447,10 @@ void TfrmAlarm::RunModal() {
     OwnCodeScope running;   // whatever the loop frees of this editor waits until it has returned
     inModal_ = true;
     HWND owner = host_.EditorOwner();
-    const bool disableOwner = owner && IsWindowEnabled(owner);
-    if (disableOwner) EnableWindow(owner, FALSE);
+    if (owner && IsWindowEnabled(owner)) {
+        EnableWindow(owner, FALSE);
+        disabledOwner_ = owner;
+    }
     MSG msg;
     while (!closed_ && hwnd_) {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
@@ -458,7 +465,7 @@ void TfrmAlarm::RunModal() {
             DispatchMessageW(&msg);
         }
     }
-    if (disableOwner && IsWindow(owner)) EnableWindow(owner, TRUE);
+    EnableOwner();   // a loop that ended without Close
     inModal_ = false;
 }
 
@@ -468,7 +475,17 @@ void TfrmAlarm::EditAlarm(bool isNew, int id) {
 
 void TfrmAlarm::Close() {
     closed_ = true;
+    // Enabled before the editor hides: the system then hands the activation back to the main dialog,
+    // whose list gets its focus again, instead of to another program's window.
+    EnableOwner();
     if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
+    if (HWND focus = std::exchange(ownerFocus_, nullptr);
+        focus && IsWindow(focus) && GetActiveWindow() == GetAncestor(focus, GA_ROOT))
+        SetFocus(focus);
+}
+
+void TfrmAlarm::EnableOwner() {
+    if (HWND owner = std::exchange(disabledOwner_, nullptr); owner && IsWindow(owner)) EnableWindow(owner, TRUE);
 }
 
 int TfrmAlarm::Message(const std::wstring& text, const std::wstring& caption, UINT flags) {
@@ -509,7 +526,15 @@ void TfrmAlarm::bDeleteClick() {
     TAlarms* list = host_.AlarmList();
     if (!list) return;
     const int row = host_.SelectedAlarmRow();
-    list->DeleteAlarm(editedAlarmId_);
+    const bool deleted = list->DeleteAlarm(editedAlarmId_);
+    const DWORD error = GetLastError();
+    // An alarm already gone (its own window deleted it) is no failure; a file that refused the write,
+    // or could not be read, keeps the alarm, and the editor stays open on it.
+    if (!deleted && (list->AlarmExists(editedAlarmId_) || list->Unreadable())) {
+        Message(L"The alarm could not be deleted from " + list->Path() + L": " + SystemErrorText(error), kProgramCaption,
+                MB_OK | MB_ICONSTOP);
+        return;
+    }
     list->Refresh();
     if (row > 0) host_.SelectAlarmRow(row - 1);
     Close();

@@ -84,7 +84,8 @@ public:
     // Counts as the program's code while it runs: an owner that frees the editor meanwhile (the program
     // quits from inside it) closes it and hands it to DeleteWhenUnwound (base/unwind.h).
     void RunModal();
-    // Hidden, and the modal loop ends (Cancel).
+    // Hidden, and the modal loop ends (OK, Cancel, Esc, the close box, Delete, the quit); the owner is
+    // enabled first.
     void Close();
 
     void FillMonthAndDayNames();
@@ -147,6 +148,7 @@ private:
     void OnCommand(int id, int code, HWND control) override;
     LRESULT OnNotify(const NMHDR& nm) override;
     void ApplyEnabling();
+    void EnableOwner();
     void SetEnabled(std::initializer_list<int> ids, HWND page, bool on);
     void bOKClick();
     void bDeleteClick();
@@ -170,6 +172,8 @@ private:
     int selectedAlarmIcon_ = kNewAlarmIcon;
     bool closed_ = true;
     bool inModal_ = false;
+    HWND disabledOwner_ = nullptr;   // the owner the modal loop disabled, until the editor closes
+    HWND ownerFocus_ = nullptr;      // the owner's control that had the focus when the editor opened
     AlarmIconList icons_;
     UniqueImageList soundImages_;   // the sound list's small picture
     UniqueMenu pmIcons_;

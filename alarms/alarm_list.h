@@ -122,6 +122,7 @@ public:
     TAlRecord ReadAlarm(int id) const { return file_.Read(id); }               // throws AlarmFileError
     bool DeleteAlarm(int id) { return file_.Delete(id); }                      // no refresh
     bool AlarmExists(int id) const { return file_.Exists(id); }
+    bool Unreadable() const { return file_.Unreadable(); }   // alarms.ini exists but could not be read
     // Writes "Enabled" and refreshes. Disabling clears a pending reminder; enabling a repeating alarm
     // whose time passed while it was off moves it to its next occurrence instead of ringing at once.
     void SetAlarmEnabled(int id, bool enabled);

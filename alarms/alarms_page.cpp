@@ -235,9 +235,14 @@ LRESULT TAlarmsPage::CustomDraw(NMLVCUSTOMDRAW& cd) {
     cell.left += 1;
     cell.top += 1;
     cell.bottom -= 1;
-    const bool selected = ListView_GetItemState(lvAlarms, index, LVIS_SELECTED) != 0;
-    const bool highlight = selected && (GetFocus() == lvAlarms || (GetWindowLongW(lvAlarms, GWL_STYLE) & LVS_SHOWSELALWAYS));
-    FillRect(dc, &cell, GetSysColorBrush(highlight ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    const bool highlight = ListView_GetItemState(lvAlarms, index, LVIS_SELECTED) != 0 && GetFocus() == lvAlarms;
+    // The cell is filled as the list view filled the rest of the row: the highlight while the list has
+    // the focus, its paler shade of a selection kept while unfocused, the window's colour otherwise.
+    // The pixel inside the cell's bottom-right corner lies beyond the text and the grid lines.
+    COLORREF row = GetPixel(dc, cell.right - 2, cell.bottom - 1);
+    if (row == CLR_INVALID) row = GetSysColor(highlight ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+    UniqueBrush fill(CreateSolidBrush(row));
+    FillRect(dc, &cell, fill.get());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(highlight ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     cell.bottom = std::min(cell.bottom, cell.top + 2 * extent.cy);

@@ -10,6 +10,7 @@
 #include "alarms/alarm_fakes.h"
 #include "alarms/alarm_editor.h"
 #include "base/handles.h"
+#include "base/text.h"
 #include "base/unwind.h"
 #include "resources/alarm_editor_res.h"
 #include "support/layout_check.h"
@@ -496,20 +497,29 @@ TEST(TfrmAlarm, AlarmDeletedWhileOpenIsStoredAgainNotLost) {
     EXPECT_EQ(e.list->ReadAlarm(e.list->AlarmSchedule()[0].id).Message, L"kept");
 }
 
-// The file refuses the write once (a scanner holding it during the rename): the edit is reported, not
-// stored as a new alarm beside the old one, and the editor keeps what the user typed.
-TEST(TfrmAlarm, AFailedSaveOfAnEditedAlarmAddsNothing) {
-    Editor e;
-    const int id = e.AddStored(StoredDaily());
-    struct RefusedOnce : FileSaveSteps {
-        bool refused = false;
-        bool Replace(const std::wstring& from, const std::wstring& to) override {
-            return std::exchange(refused, true) && FileSaveSteps::Replace(from, to);
-        }
-    } saves;
+namespace {
+// The file refuses the write once (a scanner holding it during the rename).
+struct RefusedOnce : FileSaveSteps {
+    bool refused = false;
+    bool Replace(const std::wstring& from, const std::wstring& to) override {
+        if (!refused) SetLastError(ERROR_SHARING_VIOLATION);
+        return std::exchange(refused, true) && FileSaveSteps::Replace(from, to);
+    }
+};
+void SaveThrough(Editor& e, FileSaveSteps& saves) {
     TAlarmsSeams seams;
     seams.saves = &saves;
     e.list = std::make_unique<TAlarms>(e.settings.File(L"alarms.ini"), e.clock, nullptr, e.errors, std::move(seams));
+}
+}  // namespace
+
+// The edit is reported, not stored as a new alarm beside the old one, and the editor keeps what the
+// user typed.
+TEST(TfrmAlarm, AFailedSaveOfAnEditedAlarmAddsNothing) {
+    Editor e;
+    const int id = e.AddStored(StoredDaily());
+    RefusedOnce saves;
+    SaveThrough(e, saves);
     const std::string before = test::ReadFileBytes(e.settings.File(L"alarms.ini"));
     ASSERT_TRUE(e.form->Open(false, id));
     SetWindowTextW(e.form->mmMessage, L"changed");
@@ -518,6 +528,25 @@ TEST(TfrmAlarm, AFailedSaveOfAnEditedAlarmAddsNothing) {
     EXPECT_EQ(e.shown.size(), 1u) << "not reported";
     EXPECT_TRUE(e.form->Visible());
     EXPECT_EQ(Text(e.form->mmMessage), L"changed");
+}
+
+// The alarm stays in the file and in the list: the editor says why and stays open on it.
+TEST(TfrmAlarm, AFailedDeleteIsReportedAndTheEditorStaysOpen) {
+    Editor e;
+    const int id = e.AddStored(StoredDaily());
+    RefusedOnce saves;
+    SaveThrough(e, saves);
+    e.list->Refresh();
+    e.row = 0;
+    e.answer = IDYES;
+    ASSERT_TRUE(e.form->Open(false, id));
+    SendMessageW(e.form->hwnd(), WM_COMMAND, MAKEWPARAM(IDC_BDELETE, BN_CLICKED), 0);
+    ASSERT_EQ(e.shown.size(), 2u) << "not reported";
+    EXPECT_EQ(e.shown[1].text, L"The alarm could not be deleted from " + e.list->Path() + L": " +
+                                   SystemErrorText(ERROR_SHARING_VIOLATION));
+    EXPECT_TRUE(e.form->Visible());
+    EXPECT_TRUE(e.list->AlarmExists(id));
+    EXPECT_EQ(e.list->AlarmCount(), 1);
 }
 
 TEST(TfrmAlarm, PlayUsesTheSelectedSoundAndCustomVolume) {
@@ -663,6 +692,37 @@ TEST(TfrmAlarm, EditAlarmIsModalAndReturnsWhenClosed) {
     EXPECT_FALSE(f.Open(false, 1));
     EXPECT_TRUE(f.EditingNewAlarm());
     e.Cancel();
+}
+
+// However the editor closes, its owner is enabled before it hides, so the activation goes back to the
+// owner rather than to another window (the main dialog's keys then work without a click).
+TEST(TfrmAlarm, EveryWayOutGivesTheActivationBackToTheOwner) {
+    Editor e;
+    TfrmAlarm& f = *e.form;
+    const int id = e.AddStored(StoredDaily());
+    SetWindowLongW(e.owner, GWL_STYLE, WS_POPUP | WS_CAPTION);
+    ShowWindow(e.owner, SW_SHOW);
+    SetForegroundWindow(e.owner);
+    // The owner's control the user left for the editor: the main dialog's alarm list.
+    HWND control = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, e.owner, nullptr, nullptr, nullptr);
+    e.answer = IDYES;
+    struct Road { const char* name; UINT message; WPARAM w; } roads[] = {
+        {"OK", WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED)}, {"Cancel", WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED)},
+        {"Esc", WM_KEYDOWN, VK_ESCAPE},   {"close box", WM_SYSCOMMAND, SC_CLOSE},
+        {"quit", WM_QUIT, 0},             {"Delete", WM_COMMAND, MAKEWPARAM(IDC_BDELETE, BN_CLICKED)}};
+    for (const Road& road : roads) {
+        SetFocus(control);
+        ASSERT_TRUE(f.Open(false, id)) << road.name;
+        HWND focus = GetFocus();
+        if (road.message == WM_QUIT) PostQuitMessage(0);
+        else PostMessageW(road.message == WM_KEYDOWN && focus ? focus : f.hwnd(), road.message, road.w, 0);
+        f.RunModal();
+        MSG quit;
+        PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);   // handed on by the editor's loop
+        EXPECT_FALSE(f.Visible()) << road.name;
+        EXPECT_EQ(GetActiveWindow(), e.owner) << road.name;
+        EXPECT_EQ(GetFocus(), control) << road.name;
+    }
 }
 
 namespace {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "alarms/alarm_fakes.h"
 #include "alarms/alarms_page.h"
 #include "resources/alarms_page_res.h"
@@ -274,6 +277,37 @@ TEST_F(Page, LongMessageWrapsOntoASecondLine) {
     alarms->Refresh();
     Ink two = InkOfAlarmCell(page.lvAlarms);
     EXPECT_GT(two.rows, one.lineHeight + 2);
+}
+
+// The colour most pixels of a cell of list row 0 have, as the screen shows it.
+COLORREF FillOfCell(HWND lv, int column) {
+    RECT cell{};
+    ListView_GetSubItemRect(lv, 0, column, LVIR_BOUNDS, &cell);
+    WindowDC dc(lv);
+    std::map<COLORREF, int> count;
+    for (int y = cell.top + 2; y < cell.bottom - 2; ++y)
+        for (int x = cell.left + 2; x < cell.right - 2; ++x) ++count[GetPixel(dc.get(), x, y)];
+    auto most = std::max_element(count.begin(), count.end(), [](auto& a, auto& b) { return a.second < b.second; });
+    return most == count.end() ? CLR_INVALID : most->first;
+}
+
+// A selected row has one colour across, the list focused or not: the long message's cell too.
+TEST_F(Page, LongMessageCellHasTheColourOfItsSelectedRow) {
+    UniqueImageList icons(ImageList_Create(32, 32, ILC_COLOR32, 1, 1));
+    page.SetImageList(icons.get());
+    ShowWindow(parent, SW_SHOW);
+    ShowWindow(page.hwnd(), SW_SHOWNOACTIVATE);
+    ListView_SetColumnWidth(page.lvAlarms, 1, 90);
+    Add(L"Bring the long report with the figures of the whole quarter", At(2024, 3, 5, 9, 0));
+    Select(0);
+    for (HWND focus : {page.bNew, page.lvAlarms}) {
+        SetFocus(focus);
+        ASSERT_EQ(GetFocus(), focus);
+        RedrawWindow(page.lvAlarms, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+        const COLORREF row = FillOfCell(page.lvAlarms, 2);
+        EXPECT_EQ(row, GetSysColor(focus == page.lvAlarms ? COLOR_HIGHLIGHT : COLOR_BTNFACE)) << "the list's own row";
+        EXPECT_EQ(FillOfCell(page.lvAlarms, 1), row) << (focus == page.lvAlarms ? "focused" : "unfocused");
+    }
 }
 
 }  // namespace
