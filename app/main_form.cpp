@@ -264,9 +264,14 @@ void TfrmClock::BackToTabPage() { SelectPage(static_cast<int>(SendMessageW(tab_,
 
 bool TfrmClock::InitClock() {
     taskbarCreatedMessage_ = RegisterWindowMessageW(L"TaskbarCreated");
+    // A folder on a share or a drive not yet connected may hold the user's options: they are read from it
+    // once it is there, and nothing is written to it before.
     if (!CreateFolderTree(config_.store.settingsDir))
-        ReportSaveFailure(L"The settings folder " + config_.store.settingsDir + L" could not be created: " +
-                          SystemErrorText(GetLastError()));
+        ShowException((L"The settings folder " + config_.store.settingsDir + L" could not be reached: " +
+                       SystemErrorText(GetLastError()) +
+                       L"\nThe defaults are in use; nothing is written there, and the options are read from it "
+                       L"once it can be reached.")
+                          .c_str());
     TAlarmsSeams seams;
     seams.list = alarmsPage_.get();
     seams.switches = alarmsPage_.get();
@@ -305,7 +310,8 @@ bool TfrmClock::InitClock() {
 
 void TfrmClock::LoadOptions() {
     if (weather_) weather_->RestorePlacement();
-    optionsUnread_ = !vt::LoadOptions(config_.store, options_).fileRead;
+    const LoadedOptionsExtras loaded = vt::LoadOptions(config_.store, options_);
+    optionsUnread_ = !loaded.fileRead;
     optionsLoaded_ = true;
     ModelToControls();
     if (weather_) weather_->LoadFromOptions();
@@ -313,14 +319,16 @@ void TfrmClock::LoadOptions() {
     RestorePlacement();
     proxyPage_->ApplyProxy();
     atomicClockPage_->Start(hwnd_);
-    if (optionsUnread_)
+    if (optionsUnread_ && loaded.folderReached)   // a missing folder was told by InitClock
         ShowException((L"The options could not be read from " + config_.store.SettingsFile() +
                        L". The defaults are in use; the file is left as it is and read again when it can be.")
                           .c_str());
 }
 
-// Setting.ini could not be read at start: once it can, its options replace the defaults in use.
+// Setting.ini or its folder could not be read at start: once it can, its options replace the defaults in use.
 bool TfrmClock::RereadOptions() {
+    // A share that is back may lack our folder beneath it: made now, as at start.
+    CreateFolderTree(config_.store.settingsDir);
     MainOptions read = options_;
     if (!vt::LoadOptions(config_.store, read).fileRead) return false;
     optionsUnread_ = false;

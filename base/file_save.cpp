@@ -84,8 +84,11 @@ std::optional<std::string> ReadWholeFile(const std::wstring& path, size_t limit)
         return std::nullopt;
     }
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(f.get(), &size) || size.QuadPart < 0 || static_cast<unsigned long long>(size.QuadPart) > limit)
+    if (!GetFileSizeEx(f.get(), &size)) return std::nullopt;
+    if (size.QuadPart < 0 || static_cast<unsigned long long>(size.QuadPart) > limit) {
+        SetLastError(ERROR_FILE_TOO_LARGE);   // what a copy's report names
         return std::nullopt;
+    }
     std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
     size_t done = 0;
     while (done < bytes.size()) {

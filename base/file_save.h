@@ -34,7 +34,8 @@ bool SaveFileAtomically(const std::wstring& path, std::string_view bytes, FileSa
 // The whole file, or nothing when it is missing, unreadable or longer than `limit` bytes.
 std::optional<std::string> ReadWholeFile(const std::wstring& path, size_t limit);
 
-// Copies a file through SaveFileAtomically, so the copy is whole or absent.
+// Copies a file through SaveFileAtomically, so the copy is whole or absent. False with the failed read's
+// or write's error as the last error.
 bool CopyFileAtomically(const std::wstring& from, const std::wstring& to, size_t limit);
 
 }  // namespace vt

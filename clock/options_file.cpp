@@ -158,7 +158,8 @@ LoadedOptionsExtras LoadOptions(const OptionsStore& store, MainOptions& o) {
     const MainOptions d;  // the dialog's defaults
     LoadedOptionsExtras extras;
     IniFile ini(store.SettingsFile());
-    extras.fileRead = !ini.Unreadable();
+    extras.folderReached = FolderExists(store.settingsDir);
+    extras.fileRead = extras.folderReached && !ini.Unreadable();
     const wchar_t* s = kOptionsSection;
     o.itemZone = ini.ReadInteger(s, L"ItemZone", d.itemZone);
     if (o.itemZone < 0) o.itemZone = d.itemZone;
@@ -307,9 +308,15 @@ bool CreateFolderTree(const std::wstring& dir) {
     while (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
     if (path.empty()) return false;
     DWORD attr = GetFileAttributesW(path.c_str());
-    if (attr != INVALID_FILE_ATTRIBUTES) return (attr & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (attr != INVALID_FILE_ATTRIBUTES) {
+        if (attr & FILE_ATTRIBUTE_DIRECTORY) return true;
+        SetLastError(ERROR_ALREADY_EXISTS);   // a file has the folder's name
+        return false;
+    }
     int rc = SHCreateDirectoryExW(nullptr, path.c_str(), nullptr);
-    return rc == ERROR_SUCCESS || rc == ERROR_ALREADY_EXISTS || rc == ERROR_FILE_EXISTS;
+    if (rc == ERROR_SUCCESS || rc == ERROR_ALREADY_EXISTS || rc == ERROR_FILE_EXISTS) return true;
+    SetLastError(static_cast<DWORD>(rc));   // the report's reason
+    return false;
 }
 
 std::wstring ResolveSettingsDir(const OptionsStore& store) {
@@ -340,7 +347,7 @@ FolderChangeResult ChangeSettingsFolder(OptionsStore& store, const MainOptions& 
     GetFullPathNameW(store.settingsDir.c_str(), MAX_PATH * 2, b, nullptr);
     if (CompareStringOrdinal(a, -1, b, -1, TRUE) == CSTR_EQUAL) return r;  // same folder: nothing to move
     if (!CreateFolderTree(target)) {
-        r.error = L"Can't create the folder " + target;
+        r.error = L"Can't create the folder " + target + L": " + SystemErrorText(GetLastError());
         return r;
     }
     auto copy = [&](const wchar_t* name) -> bool {
@@ -348,7 +355,7 @@ FolderChangeResult ChangeSettingsFolder(OptionsStore& store, const MainOptions& 
         if (GetFileAttributesW(from.c_str()) == INVALID_FILE_ATTRIBUTES) return true;  // nothing to carry
         // Whole or not at all: a half-copied alarms.ini in the new folder would be read as the alarms.
         if (CopyFileAtomically(from, target + name, IniFile::kMaxFileSize)) return true;
-        r.error = std::wstring(L"Can't copy ") + name + L" to " + target;
+        r.error = std::wstring(L"Can't copy ") + name + L" to " + target + L": " + SystemErrorText(GetLastError());
         return false;
     };
     // The alarms first: if they cannot move, nothing changes.

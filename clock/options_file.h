@@ -32,6 +32,9 @@ struct LoadedOptionsExtras {
     // False: Setting.ini exists but could not be read (locked, refused): the options are the defaults,
     // and the file must not be written over until it was read.
     bool fileRead = true;
+    // False: the settings folder is not there (a share or a drive not yet connected). It may hold the
+    // user's file, so it counts as unread too.
+    bool folderReached = true;
 };
 
 LoadedOptionsExtras LoadOptions(const OptionsStore& store, MainOptions& options);

@@ -164,6 +164,7 @@ void TAtomicClock::bGetClick() {
 void TAtomicClock::GetAtomTime(std::optional<TDateTime> offset) {
     querying_ = false;
     if (!offset) {
+        atomTime_ = 0;   // no answer, no server time: the last server's would run on as if it were this one's
         view_.SetServerTimeText(L"");
         view_.SetDiffText(kFailedToGetAtomicTime);
     } else {
@@ -269,6 +270,9 @@ void TAtomicClock::AdjustThroughTimeService(const std::wstring& server) {
         if (!service) {
             try {
                 service = factory->Create();
+            } catch (const HResultError& e) {
+                // Said in words, with what to do where the user can mend it.
+                creationError = std::make_exception_ptr(HResultError(e.hr(), TimeServiceFailureText(e.hr())));
             } catch (...) {
                 creationError = std::current_exception();
             }
@@ -330,6 +334,7 @@ void TAtomicClock::syncAtomError(bool fromQuery) {
     view_.SetDiffText(kFailedToGetAtomicTime);
     // Only the failed request's button comes back; the other may still be waiting for its answer.
     if (fromQuery) {
+        atomTime_ = 0;
         querying_ = false;
         view_.EnableGet(true);
     } else {

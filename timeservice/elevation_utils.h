@@ -13,10 +13,15 @@ namespace vt {
 class HResultError : public std::runtime_error {
 public:
     explicit HResultError(HRESULT hr);
+    HResultError(HRESULT hr, const std::wstring& text);
     HRESULT hr() const noexcept { return hr_; }
 private:
     HRESULT hr_;
 };
+
+// The time service could not be created: the system's text for `hr` and, where the user can mend it,
+// what to do.
+std::wstring TimeServiceFailureText(HRESULT hr);
 
 // True when the process token reads as elevated; false when it cannot be opened or read.
 bool IsElevated() noexcept;

@@ -7,9 +7,10 @@
 
 namespace ascendor {
 
-// Registers the type library of the module at `modulePath`; throws std::system_error on failure.
+// Registers the type library of the module at `modulePath`, under its own locale and the neutral one (which
+// some marshallers look in alone); throws std::system_error on failure.
 void RegisterAscendorTypeLibrary(const std::wstring& modulePath);
-// Unregisters it; a type library that is not registered counts as removed.
+// Unregisters it, the neutral locale's entry too; a type library that is not registered counts as removed.
 HRESULT UnregisterAscendorTypeLibrary() noexcept;
 
 }  // namespace ascendor

@@ -1,4 +1,4 @@
-// The main form's roads when Setting.ini is held by another program: nothing of the user's is lost
+// The main form's roads when Setting.ini is held by another program or its folder is not there: nothing of the user's is lost
 // and no failure goes unreported.
 #include <gtest/gtest.h>
 
@@ -41,6 +41,35 @@ TEST_F(MainFormTest, SettingsLockedAtStartAreReportedNeverWrittenOverAndReadOnce
     EXPECT_EQ(Stored(L"Prefix"), L"Mine");
     EXPECT_EQ(Stored(L"ShowSeconds"), L"1");
     EXPECT_EQ(Stored(L"ShowDate"), L"0");
+    EXPECT_TRUE(test::TakeShownExceptions().empty());
+}
+
+TEST_F(MainFormTest, SettingsFolderNotThereAtStartIsNeverWrittenAndReadOnceThere) {
+    test::InstallExceptionRecorder();
+    test::TakeShownExceptions();
+    // A drive not yet connected: its place is taken by a file, so the folder can be neither made nor read.
+    const std::wstring drive = dir.path() + L"drive", folder = drive + L"\\Vantoric\\";
+    test::WriteFileBytes(drive, "");
+    config.store.settingsDir = folder;
+    TfrmClock& f = Start();
+    auto shown = test::TakeShownExceptions();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(L"could not be reached"), std::wstring::npos) << shown[0];
+    EXPECT_EQ(f.Options().prefix, L"unknown");
+    Send(WM_SETSHOWDATE, 0);   // nothing to write to, and no save is tried
+    EXPECT_TRUE(test::TakeShownExceptions().empty());
+    // The drive comes, with the user's options on it.
+    ASSERT_TRUE(DeleteFileW(drive.c_str()));
+    ASSERT_TRUE(CreateDirectoryW(drive.c_str(), nullptr) && CreateDirectoryW(folder.c_str(), nullptr));
+    IniFile(folder + L"Setting.ini").WriteString(L"Options", L"Prefix", L"Mine");
+    IniFile(folder + L"Setting.ini").WriteString(L"Options", L"ShowSeconds", L"1");
+    Send(WM_TIMER, kAlarmCheckTimer);
+    EXPECT_EQ(f.Options().prefix, L"Mine");
+    Send(WM_SETSHOWDATE, 0);
+    IniFile stored(folder + L"Setting.ini");
+    EXPECT_EQ(stored.ReadString(L"Options", L"Prefix", L""), L"Mine");
+    EXPECT_EQ(stored.ReadString(L"Options", L"ShowSeconds", L""), L"1");
+    EXPECT_EQ(stored.ReadString(L"Options", L"ShowDate", L""), L"0");
     EXPECT_TRUE(test::TakeShownExceptions().empty());
 }
 

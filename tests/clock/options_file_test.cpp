@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "base/handles.h"
 #include "base/inifile.h"
 #include "base/registry.h"
 #include "base/text.h"
@@ -275,9 +276,20 @@ TEST_F(OptionsFileTest, FailedAlarmCopyKeepsTheOldFolder) {
     std::wstring before = store.settingsDir;
     auto r = ChangeSettingsFolder(store, o, target);
     EXPECT_FALSE(r.changed);
-    EXPECT_FALSE(r.error.empty());
+    EXPECT_EQ(r.error, L"Can't copy alarms.ini to " + target + L": " + SystemErrorText(ERROR_ACCESS_DENIED));
     EXPECT_EQ(store.settingsDir, before);
     EXPECT_EQ(ReadAppDataDir(store), L"");
+}
+
+TEST_F(OptionsFileTest, AlarmsHeldByAnotherProgramAreNotMovedAndTheReasonIsGiven) {
+    test::WriteFileBytes(store.settingsDir + L"alarms.ini", "[Alarm1]\r\n");
+    UniqueHandle holder(CreateFileW((store.settingsDir + L"alarms.ini").c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, 0, nullptr));
+    ASSERT_NE(holder.get(), INVALID_HANDLE_VALUE);
+    const std::wstring target = dir.path() + L"moved\\";
+    auto r = ChangeSettingsFolder(store, MainOptions{}, target);
+    EXPECT_FALSE(r.changed);
+    EXPECT_EQ(r.error, L"Can't copy alarms.ini to " + target + L": " + SystemErrorText(ERROR_SHARING_VIOLATION));
 }
 
 TEST_F(OptionsFileTest, FailedSaveInTheNewFolderKeepsTheOldFolder) {

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "timeservice/atomic_sync.h"
+#include "base/text.h"
 #include "clock/options_file.h"
 
 namespace {
@@ -133,7 +134,7 @@ class FakeFactory final : public ITimeServiceFactory {
 public:
     ComPtr<IMyPrivilegedObject> Create() override {
         ++creations;
-        if (fails) throw HResultError(HRESULT_FROM_WIN32(ERROR_CANCELLED));
+        if (fails) throw HResultError(failure);
         service.AddRef();
         ComPtr<IMyPrivilegedObject> p;
         *p.put() = &service;
@@ -142,6 +143,7 @@ public:
     FakeTimeService service;
     int creations = 0;
     bool fails = false;
+    HRESULT failure = HRESULT_FROM_WIN32(ERROR_CANCELLED);
 };
 
 // The settings file's side of the synchronisation: records the times, and can refuse to save them.
@@ -279,21 +281,24 @@ TEST_F(AtomicClockPage, TypedServerIsAddedOnceAndOnlyWhenNew) {
 
 TEST_F(AtomicClockPage, FailedOrThrowingQueryShowsFailure) {
     TAtomicClock page(view, times, Deps());
-    query.offset.reset();
-    page.bGetClick();
-    ASSERT_TRUE(mainThread.RunNext());
-    EXPECT_EQ(view.diff, L"Failed to get atomic time");
-    EXPECT_EQ(view.serverTime, L"");
-    EXPECT_TRUE(view.getEnabled);
-    EXPECT_EQ(page.AtomTime(), 0);
-    page.TimerAtomTimer();
-    EXPECT_EQ(view.serverTime, L"");   // no server time to run on
-
-    query.throws = true;
-    page.bGetClick();
-    ASSERT_TRUE(mainThread.RunNext());
-    EXPECT_EQ(view.diff, L"Failed to get atomic time");
-    EXPECT_TRUE(view.getEnabled);
+    for (bool throws : {false, true}) {
+        // A good answer first: its server time runs on until the next query fails.
+        query.offset = EncodeTime(0, 0, 1, 0);
+        query.throws = false;
+        page.bGetClick();
+        ASSERT_TRUE(mainThread.RunNext());
+        ASSERT_NE(page.AtomTime(), 0);
+        query.offset.reset();
+        query.throws = throws;
+        page.bGetClick();
+        ASSERT_TRUE(mainThread.RunNext());
+        EXPECT_EQ(view.diff, L"Failed to get atomic time");
+        EXPECT_EQ(view.serverTime, L"");
+        EXPECT_TRUE(view.getEnabled);
+        EXPECT_EQ(page.AtomTime(), 0) << throws;
+        page.TimerAtomTimer();
+        EXPECT_EQ(view.serverTime, L"") << throws;   // no server time to run on
+    }
 }
 
 TEST_F(AtomicClockPage, AdjustingThroughTheTimeServiceRecordsTheSync) {
@@ -369,6 +374,25 @@ TEST_F(AtomicClockPage, DeclinedElevationReachesTheExceptionDisplayAndLeavesTheP
     ASSERT_TRUE(mainThread.RunNext());
     EXPECT_EQ(factory.creations, 2);
     EXPECT_TRUE(page.Adjusted());
+}
+
+TEST_F(AtomicClockPage, TimeServiceNotRegisteredIsSaidInWordsWithWhatToDo) {
+    TAtomicClock page(view, times, Deps());
+    factory.fails = true;
+    factory.failure = REGDB_E_CLASSNOTREG;
+    page.bUpdateClick();
+    try {
+        mainThread.RunNext();
+        ADD_FAILURE() << "nothing reached the exception display";
+    } catch (const HResultError& e) {
+        const std::wstring text = Widen(e.what());
+        EXPECT_EQ(e.hr(), REGDB_E_CLASSNOTREG);
+        EXPECT_EQ(text.find(L"COM error"), std::wstring::npos) << Narrow(text);
+        const std::wstring system = Widen(HResultError(REGDB_E_CLASSNOTREG).what());   // the system's text and code
+        EXPECT_NE(text.find(system), std::wstring::npos) << Narrow(text);
+        EXPECT_NE(text.find(L"register Ascendor.dll"), std::wstring::npos) << Narrow(text);
+    }
+    EXPECT_TRUE(view.updateEnabled);
 }
 
 TEST_F(AtomicClockPage, AdjustingNeverHoldsTheWindowsThreadWhileTheServerIsSilent) {
