@@ -236,7 +236,8 @@ EditorResult RecordFromFields(const AlarmEditorFields& f, TDateTime now) {
         if (!next) return refuse(kNoSuchDayError, kIncorrectTimeCaption);
         r = std::move(*next);
     }
-    if (f.reminder && f.reminderIndex >= 0 && f.reminderIndex < static_cast<int>(kReminderMinutes.size()))
+    // A switched-off alarm keeps no reminder: it would ring for an alarm that does not.
+    if (f.alarmOn && f.reminder && f.reminderIndex >= 0 && f.reminderIndex < static_cast<int>(kReminderMinutes.size()))
         r.RDateTime = r.DateTime - kReminderMinutes[static_cast<size_t>(f.reminderIndex)] * kOneMinute;
     else
         r.RDateTime = 0;

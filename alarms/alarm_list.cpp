@@ -1,6 +1,10 @@
 #include "alarms/alarm_list.h"
 
+#include <windows.h>
+
 #include <stdexcept>
+
+#include "base/text.h"
 
 namespace vt {
 
@@ -77,6 +81,8 @@ TAlarms::~TAlarms() = default;
 void TAlarms::Reopen(std::wstring alarmsIniPath) {
     file_ = AlarmsFile(std::move(alarmsIniPath), Saves());
     unsaved_.clear();
+    // Another file's sections are other alarms: a window still open for one of the old file acts on none.
+    identities_.clear();
     Refresh();
 }
 
@@ -106,7 +112,18 @@ void TAlarms::Refresh() {
     const bool unreadable = file_.Unreadable(), newlyUnreadable = unreadable && !unreadable_;
     unreadable_ = unreadable;
 
-    for (int id : file_.AlarmIds()) {
+    const std::vector<int> ids = file_.AlarmIds();
+    if (!unreadable) {
+        // Sections new to the model (the first reading, a hand edit) get an identity; gone ones lose it.
+        std::map<int, std::uint64_t> identities;
+        for (int id : ids) {
+            auto known = identities_.find(id);
+            identities[id] = known != identities_.end() ? known->second : ++lastIdentity_;
+        }
+        identities_ = std::move(identities);
+    }
+
+    for (int id : ids) {
         AlarmSummary s = file_.ReadSummary(id);
         AlarmScheduleEntry e;
         // Alarms of other labels are hidden whole: no entry data, so they neither fire nor wake.
@@ -199,7 +216,12 @@ void TAlarms::Tick() {
             FireDue(id, now);
         e = Find(id);
         now = now_.Now();
-        if (e && e->RDateTime != 0 && now > e->RDateTime && !unsaved_.count({id, true, DateTimeToMSecs(e->RDateTime)}))
+        // A switched-off alarm rings nothing: a reminder at or before its time (one a file may still
+        // hold) announces a ringing that will not come. A snooze of a Once alarm that rang, which its
+        // firing switched off, lies after its time and rings.
+        const bool announces = e && (e->Enabled || e->RDateTime > e->DateTime);
+        if (announces && e->RDateTime != 0 && now > e->RDateTime &&
+            !unsaved_.count({id, true, DateTimeToMSecs(e->RDateTime)}))
             FireReminder(id, now);
     }
 }
@@ -272,8 +294,24 @@ void TAlarms::RecalcAll() {
 
 int TAlarms::AddAlarm(const TAlRecord& alarm) {
     int id = file_.Add(alarm);
+    // A new alarm, also in a number freed by a deleted one.
+    if (id) identities_[id] = ++lastIdentity_;
     Refresh();
     return id;
+}
+
+bool TAlarms::DeleteAlarm(int id) {
+    const bool deleted = file_.Delete(id);
+    if (deleted) identities_.erase(id);
+    return deleted;
+}
+
+std::uint64_t TAlarms::Identity(int id) {
+    if (id <= 0) return 0;
+    // A section removed by hand since the last refresh is gone too; a locked file proves nothing.
+    if (!file_.Unreadable() && !file_.Exists(id)) identities_.erase(id);
+    auto known = identities_.find(id);
+    return known != identities_.end() ? known->second : 0;
 }
 
 void TAlarms::SetAlarmEnabled(int id, bool enabled) {
@@ -298,10 +336,14 @@ void TAlarms::SetAlarmEnabled(int id, bool enabled) {
     Refresh();
 }
 
-void TAlarms::Snooze(int id, int minutes, bool clear) {
-    if (id <= 0 || !file_.Exists(id)) return;
-    file_.WriteReminder(id, clear ? 0 : now_.Now() + minutes * kOneMinute);
+bool TAlarms::Snooze(int id, int minutes, bool clear, std::wstring* failure) {
+    if (id <= 0 || (!file_.Unreadable() && !file_.Exists(id))) return false;
+    const bool stored = file_.WriteReminder(id, clear ? 0 : now_.Now() + minutes * kOneMinute);
+    const DWORD error = stored ? ERROR_SUCCESS : GetLastError();   // the refresh may change it
     Refresh();
+    if (!stored && failure)
+        *failure = L"The reminder could not be saved to " + file_.path() + L": " + SystemErrorText(error);
+    return stored;
 }
 
 }  // namespace vt

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -120,14 +121,19 @@ public:
     int AddAlarm(const TAlRecord& alarm);        // refreshes; returns the new id (0 on failure)
     bool UpdateAlarm(const TAlRecord& alarm) { return file_.Update(alarm); }   // no refresh
     TAlRecord ReadAlarm(int id) const { return file_.Read(id); }               // throws AlarmFileError
-    bool DeleteAlarm(int id) { return file_.Delete(id); }                      // no refresh
+    bool DeleteAlarm(int id);                                                  // no refresh
     bool AlarmExists(int id) const { return file_.Exists(id); }
     bool Unreadable() const { return file_.Unreadable(); }   // alarms.ini exists but could not be read
+    // Which alarm section `id` holds: a number given when the model first sees the section and never
+    // given again, so an alarm that later takes a deleted alarm's number is not taken for it. 0: none.
+    std::uint64_t Identity(int id);
     // Writes "Enabled" and refreshes. Disabling clears a pending reminder; enabling a repeating alarm
     // whose time passed while it was off moves it to its next occurrence instead of ringing at once.
     void SetAlarmEnabled(int id, bool enabled);
-    // Sets a reminder `minutes` from now, or clears it; refreshes. Id 0 (the test window) does nothing.
-    void Snooze(int id, int minutes, bool clear);
+    // Sets a reminder `minutes` from now, or clears it, and refreshes; true when it is stored. Id 0 (the
+    // test window) and a section that is gone store nothing. A write the file refused sets `failure` to
+    // a report naming the file and the system's reason.
+    bool Snooze(int id, int minutes, bool clear, std::wstring* failure = nullptr);
 
     const std::vector<AlarmScheduleEntry>& AlarmSchedule() const { return schedule_; }
     int AlarmCount() const { return static_cast<int>(schedule_.size()); }
@@ -160,6 +166,8 @@ private:
     std::int64_t armedUtcMs_ = 0;
     bool wakeFailureShown_ = false;
     bool unreadable_ = false;   // alarms.ini could not be read at the last refresh: the tick tries again
+    std::map<int, std::uint64_t> identities_;   // section number -> Identity
+    std::uint64_t lastIdentity_ = 0;
 };
 
 }  // namespace vt

@@ -4,9 +4,10 @@
 
 #include <algorithm>
 
+#include "alarms/alarm_editor_model.h"
+#include "base/files.h"
 #include "base/window.h"
 #include "resources/alarms_page_res.h"
-#include "base/files.h"
 
 namespace vt {
 
@@ -98,6 +99,8 @@ TfrmOnAlarm::TfrmOnAlarm(const AlarmWindowDeps& deps, IAlarmEditing& editing, IA
       messages_(messages),
       list_(list),
       tag_(request.Tag),
+      // Taken as the window opens, in the handler of the alarm's own firing.
+      identity_(request.Tag > 0 ? deps.alarms->Identity(request.Tag) : 0),
       icon_(request.Icon),
       aheadOfAlarm_(request.AheadOfAlarm) {}
 
@@ -142,6 +145,16 @@ void DrawEditPicture(HDC dc, const RECT& rc, bool pressed) {
     Polygon(dc, pencil, 5);
 }
 
+std::wstring OneLine(const std::wstring& text) {
+    std::wstring line;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (c == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') continue;   // CR LF: one blank
+        line += c == L'\r' || c == L'\n' ? L' ' : c;
+    }
+    return line;
+}
+
 }  // namespace
 
 TfrmOnAlarm* TfrmOnAlarm::Open(const AlarmWindowDeps& deps, IAlarmEditing& editing, IAlarmWindowMessages& messages,
@@ -155,7 +168,8 @@ TfrmOnAlarm* TfrmOnAlarm::Open(const AlarmWindowDeps& deps, IAlarmEditing& editi
     }
     list.items_.push_back(w);
     SetDlgItemTextW(w->hwnd_, IDC_MMMESSAGE, request.Message.c_str());
-    SetWindowTextW(w->hwnd_, request.Message.c_str());
+    // The taskbar shows a title on one line: line breaks there would show as boxes.
+    SetWindowTextW(w->hwnd_, OneLine(request.Message).c_str());
     ShowWindow(w->hwnd_, SW_SHOW);
     SetForegroundWindow(w->hwnd_);
     return w;
@@ -250,22 +264,35 @@ std::wstring TfrmOnAlarm::RemindCaption() const { return TextOf(GetDlgItem(hwnd_
 std::wstring TfrmOnAlarm::OkCaption() const { return TextOf(GetDlgItem(hwnd_, IDOK)); }
 std::wstring TfrmOnAlarm::MessageText() const { return TextOf(GetDlgItem(hwnd_, IDC_MMMESSAGE)); }
 
+bool TfrmOnAlarm::OwnAlarm() const { return tag_ > 0 && identity_ != 0 && deps_.alarms->Identity(tag_) == identity_; }
+
 void TfrmOnAlarm::ChooseReminder(size_t row) {
     if (row >= kReminderIntervals.size()) return;
     const ReminderInterval& r = kReminderIntervals[row];
+    // Id 0 (the test window) writes nothing. The captions say what is stored: a window whose alarm is
+    // gone stores nothing, and a refused write is reported and changes nothing shown.
+    if (tag_ != 0) {
+        if (!OwnAlarm()) return;
+        std::wstring failure;
+        if (!deps_.alarms->Snooze(tag_, r.minutes, r.minutes == 0, &failure)) {
+            snoozeUnstored_ = r.minutes != 0;
+            if (!failure.empty()) messages_.AlarmWindowMessage(hwnd_, failure, kProgramCaption, MB_ICONSTOP);
+            return;
+        }
+        snoozeUnstored_ = false;
+    }
     SetDlgItemTextW(hwnd_, IDC_BREMIND, (L"Remind again in " + std::wstring(r.caption)).c_str());
     SetDlgItemTextW(hwnd_, IDOK, r.minutes ? L"Postpone" : L"OK");
-    // Id 0 (the test window) writes nothing.
-    deps_.alarms->Snooze(tag_, r.minutes, r.minutes == 0);
 }
 
 void TfrmOnAlarm::bOKClick() {
     // One player serves every alarm window: this stops whatever alarm sound plays.
     if (deps_.sound) deps_.sound->StopAlarmSound();
     if (deps_.volume) deps_.volume->RestoreVolume();
-    if (tag_ != 0 && !aheadOfAlarm_) {
+    // The user asked for a reminder that is not stored: the alarm stays, for them to set it again.
+    if (tag_ != 0 && !aheadOfAlarm_ && !snoozeUnstored_ && OwnAlarm()) {
         TAlRecord alarm = deps_.alarms->ReadAlarm(tag_);
-        // A pending reminder keeps the alarm; a deleted alarm reads as defaults and matches nothing.
+        // A pending reminder keeps the alarm.
         if (alarm.id == tag_ && alarm.RDateTime == 0 && alarm.AutoDelete &&
             alarm.Type == AlarmTypeName(TAlarmKind::akOnce)) {
             deps_.alarms->DeleteAlarm(tag_);
@@ -278,7 +305,7 @@ void TfrmOnAlarm::bOKClick() {
 }
 
 void TfrmOnAlarm::imgEditClick() {
-    if (tag_ == 0) return;
+    if (!OwnAlarm()) return;   // the test window, or an alarm that is gone
     if (editing_.AlarmEditorVisible()) {
         messages_.AlarmWindowMessage(hwnd_, L"Please, close alarm dialog.", L"Information", MB_ICONINFORMATION);
         return;

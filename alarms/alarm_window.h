@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,6 +102,8 @@ private:
     void Detached() override;
     INT_PTR OnMessage(UINT m, WPARAM w, LPARAM l) override;
     void DrawItem(const DRAWITEMSTRUCT& item);
+    // The alarm this window rang for is still there: not gone, nor another alarm that took its number.
+    bool OwnAlarm() const;
 
     AlarmWindowDeps deps_;
     IAlarmEditing& editing_;
@@ -108,8 +111,10 @@ private:
     TAlarmWindows& list_;
     HWND prevForegroundWnd_ = nullptr;
     int tag_ = 0;
+    std::uint64_t identity_ = 0;   // TAlarms::Identity of the alarm when it rang
     int icon_ = 0;
     bool aheadOfAlarm_ = false;   // a reminder before the alarm's time: OK deletes nothing
+    bool snoozeUnstored_ = false;   // the reminder chosen last could not be stored: OK deletes nothing
     bool closing_ = false;
     UniqueMenu pmReminder_;
     TTmqButton bRemind_;   // the snooze button with its clock glyph and the reminder menu

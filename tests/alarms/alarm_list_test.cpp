@@ -313,6 +313,14 @@ TEST_F(AlarmList, DisablingClearsTheReminder) {
     now.Set(At(2024, 3, 4, 7, 0));
     alarms->Tick();
     EXPECT_TRUE(fired.empty());
+    // Nor does a switched-off alarm's "before" reminder that a file still holds.
+    auto off = Make(L"Once", At(2024, 3, 4, 9, 0));
+    off.Enabled = false;
+    off.RDateTime = At(2024, 3, 4, 8, 0);
+    Add(off);
+    now.Set(At(2024, 3, 4, 8, 0, 1));
+    alarms->Tick();
+    EXPECT_TRUE(fired.empty());
 }
 
 TEST_F(AlarmList, EnablingAStaleRepeatingAlarmDoesNotRingAtOnce) {

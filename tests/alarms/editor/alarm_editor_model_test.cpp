@@ -186,6 +186,9 @@ TEST(AlarmEditorSave, ReminderBeforeTheComputedTime) {
     f.reminderIndex = -1;
     EXPECT_EQ(Saved(f).RDateTime, 0);
     f.reminderIndex = 0;
+    f.alarmOn = false;   // a switched-off alarm rings no reminder either
+    EXPECT_EQ(Saved(f).RDateTime, 0);
+    f.alarmOn = true;
     f.reminder = false;
     EXPECT_EQ(Saved(f).RDateTime, 0);
 }

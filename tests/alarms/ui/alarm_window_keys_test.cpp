@@ -4,6 +4,7 @@
 
 #include "alarms/alarm_fakes.h"
 #include "alarms/alarm_window.h"
+#include "base/text.h"
 #include "fakes.h"
 #include "resources/alarms_page_res.h"
 #include "support/test_support.h"
@@ -34,8 +35,9 @@ protected:
     HWND form = nullptr;
     TTmqCustomButton* snooze = nullptr;
 
+    virtual int RungAlarm() { return 0; }   // the test window
     void SetUp() override {
-        window = TfrmOnAlarm::Open(deps, host, host, list, AlarmWindowRequest{0, 0, L"Call home"});
+        window = TfrmOnAlarm::Open(deps, host, host, list, AlarmWindowRequest{RungAlarm(), 0, L"Call home"});
         ASSERT_NE(window, nullptr);
         form = window->hwnd();
         HWND button = GetDlgItem(form, IDC_BREMIND);
@@ -64,15 +66,41 @@ protected:
         Post(WM_KEYUP, key, LPARAM{3} << 30);
         Pump();
     }
-    // Tab until the snooze button has the focus.
-    void TabToSnooze() {
-        for (int i = 0; i < 6 && GetFocus() != snooze->hwnd(); ++i) Key(VK_TAB);
-        ASSERT_EQ(GetFocus(), snooze->hwnd());
+    // Tab until the control (the snooze button if none) has the focus.
+    void TabToSnooze(HWND control = nullptr) {
+        if (!control) control = snooze->hwnd();
+        for (int i = 0; i < 6 && GetFocus() != control; ++i) Key(VK_TAB);
+        ASSERT_EQ(GetFocus(), control);
     }
     size_t Row(const wchar_t* caption) const {
         for (size_t i = 0; i < kReminderIntervals.size(); ++i)
             if (kReminderIntervals[i].caption == caption) return i;
         return 0;
+    }
+};
+
+// The window of an auto-delete Once alarm that rang.
+class RungAlarmKeys : public AlarmWindowKeys {
+protected:
+    int id = 0;
+    int AddOnce(const wchar_t* message) {
+        TAlRecord a;
+        a.Type = L"Once";
+        a.Message = message;
+        a.AutoDelete = true;
+        return alarms.AddAlarm(a);
+    }
+    int RungAlarm() override { return id = AddOnce(L"Call home"); }
+    void Snooze() {
+        TabToSnooze();
+        menus.answer = static_cast<UINT>(IDM_REMIND_FIRST + Row(L"5 min"));
+        Key(VK_RETURN);
+        EXPECT_EQ(window->RemindCaption(), L"Remind again in none") << "shown as stored";
+    }
+    void Ok() {
+        TabToSnooze(GetDlgItem(form, IDOK));
+        Key(VK_RETURN);
+        EXPECT_FALSE(IsWindow(form));
     }
 };
 
@@ -136,4 +164,26 @@ TEST_F(AlarmWindowKeys, TheCaptionsAcceleratorOpensTheSnoozeMenu) {
     Post(WM_SYSCHAR, L'r', LPARAM{1} << 29);   // Alt+R
     Pump();
     EXPECT_EQ(menus.opened, 1);
+}
+
+// Deleted on the alarms page, and a new alarm took its number: the old window leaves that one alone.
+TEST_F(RungAlarmKeys, OldWindowLeavesTheAlarmThatTookItsNumber) {
+    alarms.DeleteAlarm(id);
+    ASSERT_EQ(AddOnce(L"Dentist"), id);
+    Snooze();
+    Ok();
+    EXPECT_EQ(alarms.ReadAlarm(id).Message, L"Dentist");
+    EXPECT_EQ(alarms.ReadAlarm(id).RDateTime, 0.0);
+}
+
+// alarms.ini read-only: the snooze is reported, and OK keeps the alarm once the file can be written.
+TEST_F(RungAlarmKeys, RefusedSnoozeIsReportedAndKeepsTheAlarm) {
+    const std::wstring file = alarms.Path();
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+    Snooze();
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    Ok();
+    EXPECT_EQ(host.boxes, std::vector<std::wstring>{L"The reminder could not be saved to " + file + L": " +
+                                                    SystemErrorText(ERROR_ACCESS_DENIED)});
+    EXPECT_EQ(alarms.ReadAlarm(id).id, id) << "deleted though its reminder was never stored";
 }

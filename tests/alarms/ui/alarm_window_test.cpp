@@ -81,6 +81,7 @@ TEST_F(MessageWindow, ShowsTheMessageAsTextAndCaption) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(list.Count(), 1);
     EXPECT_EQ(w->MessageText(), L"Call\r\nhome");
+    EXPECT_EQ(TextOf(w->hwnd()), L"Call home") << "the taskbar shows the title on one line";
     EXPECT_EQ(w->RemindCaption(), L"Remind again in none");
     EXPECT_EQ(w->OkCaption(), L"OK");
     EXPECT_TRUE(IsWindowVisible(w->hwnd()));
