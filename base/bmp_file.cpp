@@ -38,6 +38,15 @@ struct BmpLayout {
     int Rows() const { return height < 0 ? -height : height; }
 };
 
+// Palette entries of `entrySize` bytes (blue, green, red, and a fourth byte or none); the caller has
+// checked that they lie inside the file.
+std::vector<RGBQUAD> ReadPalette(const std::string& b, size_t at, size_t count, size_t entrySize) {
+    std::vector<RGBQUAD> palette;
+    for (size_t i = 0; i < count; ++i, at += entrySize)
+        palette.push_back(RGBQUAD{static_cast<BYTE>(b[at]), static_cast<BYTE>(b[at + 1]), static_cast<BYTE>(b[at + 2]), 0});
+    return palette;
+}
+
 bool SidesFit(std::int64_t width, std::int64_t rows, int maxSide) {
     return width > 0 && width <= maxSide && rows > 0 && rows <= maxSide;
 }
@@ -56,10 +65,7 @@ std::optional<BmpLayout> ReadCoreHeader(const std::string& b, int maxSide) {
     // Many writers keep only the colours they use: the palette ends where the pixels begin.
     const size_t colours = l.bits <= 8 ? std::min<size_t>(size_t{1} << l.bits, (l.pixelsAt - paletteAt) / 3) : 0;
     if (l.bits <= 8 && colours == 0) return std::nullopt;
-    for (size_t i = 0; i < colours; ++i) {
-        const size_t at = paletteAt + i * 3;
-        l.palette.push_back(RGBQUAD{static_cast<BYTE>(b[at]), static_cast<BYTE>(b[at + 1]), static_cast<BYTE>(b[at + 2]), 0});
-    }
+    l.palette = ReadPalette(b, paletteAt, colours, 3);
     return l;
 }
 
@@ -87,10 +93,7 @@ std::optional<BmpLayout> ReadInfoHeader(const std::string& b, std::uint32_t head
     if (masksEnd + static_cast<size_t>(colours) * 4 > b.size()) return std::nullopt;
     if (fields)
         for (int i = 0; i < 3; ++i) l.masks[i] = Le(b, kFileHeader + kInfoHeader + 4 * static_cast<size_t>(i), 4);
-    for (size_t i = 0; i < colours; ++i) {
-        const size_t at = masksEnd + i * 4;
-        l.palette.push_back(RGBQUAD{static_cast<BYTE>(b[at]), static_cast<BYTE>(b[at + 1]), static_cast<BYTE>(b[at + 2]), 0});
-    }
+    l.palette = ReadPalette(b, masksEnd, colours, 4);
     l.pixelsAt = Le(b, 10, 4);
     if (l.pixelsAt < kFileHeader + headerSize || l.pixelsAt > b.size()) return std::nullopt;
     return l;
