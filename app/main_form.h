@@ -219,6 +219,7 @@ private:
     void ModelToControls() override;
     void ReloadClockOptions() override;
     void ReportOptionsSaveFailure() override;
+    void ReportProblem(const std::wstring& text) override { Message(text, kProductTitle, hwnd_, MB_ICONERROR); }
     void ProxyChanged(bool enabled) override;
     void BackToTabPage() override;
     TMainPage* OwnPage(int index) const;

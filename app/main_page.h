@@ -30,6 +30,8 @@ public:
     virtual void ReloadClockOptions() = 0;   // the painter reads the settings file again
     // A write to Setting.ini failed: shown as a failed SaveOptions is (once until a save succeeds).
     virtual void ReportOptionsSaveFailure() = 0;
+    // Something the user chose could not be done: said in a box over the dialog.
+    virtual void ReportProblem(const std::wstring& text) = 0;
     virtual void ProxyChanged(bool enabled) = 0;
     virtual void BackToTabPage() = 0;        // the proxy page has no tab of its own
 

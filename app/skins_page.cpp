@@ -34,7 +34,7 @@ constexpr UINT_PTR kSkinListSubclass = 1;
 LRESULT CALLBACK SkinListProc(HWND list, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR page) {
     if (msg == WM_NCDESTROY) RemoveWindowSubclass(list, SkinListProc, kSkinListSubclass);
     const LRESULT result = DefSubclassProc(list, msg, wp, lp);
-    if (msg == WM_KEYUP) Guarded([&] { reinterpret_cast<TSkinsPage*>(page)->ApplySelectedSkin(); });
+    if (msg == WM_KEYUP) Guarded([&] { reinterpret_cast<TSkinsPage*>(page)->ApplySelectedSkin(true); });
     return result;
 }
 }  // namespace
@@ -118,13 +118,14 @@ void TSkinsPage::OnPageNotify(const NMHDR& nm) {
     if (nm.idFrom == IDC_LVSKINS && nm.code == NM_CLICK) ApplySelectedSkin();
 }
 
-void TSkinsPage::ApplySelectedSkin() {
+void TSkinsPage::ApplySelectedSkin(bool byKey) {
     if (dialog_.Loading()) return;
     HWND list = GetDlgItem(hwnd_, IDC_LVSKINS);
     const int selected = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
     if (selected < 0) return;
     const std::wstring name = ItemText(list, selected);
-    if (!name.empty()) ChooseSkin(name);
+    // The Enter that closes the report releases its key over the list: that is no new choice.
+    if (!name.empty()) ChooseSkin(name, byKey);
 }
 
 bool TSkinsPage::OnDrawItem(DRAWITEMSTRUCT* di) {
@@ -153,18 +154,30 @@ void TSkinsPage::ChooseShapeColor(int id) {
     SaveAndRefresh();
 }
 
-void TSkinsPage::ChooseSkin(const std::wstring& name) {
+bool TSkinsPage::SkinLoads(const std::wstring& name, COLORREF& key, bool quiet) {
+    std::wstring problem;
+    if (ReadSkinKeyColour(skinsDir_, name, key, &problem)) {
+        unloadable_.clear();
+        return true;
+    }
+    // Stored, it would leave the clock blank from the next start on.
+    if (!(quiet && unloadable_ == name))
+        dialog_.ReportProblem(L"The skin \"" + name + L"\" could not be loaded, so the skin in use stays: " + problem + L".");
+    unloadable_ = name;
+    return false;
+}
+
+void TSkinsPage::ChooseSkin(const std::wstring& name, bool quiet) {
+    COLORREF key;
+    if (!SkinLoads(name, key, quiet)) return;
     dialog_.ControlsToModel();
     MainOptions& o = dialog_.Options();
     o.skinName = name;
     if (!IniFile(store_.SettingsFile()).WriteString(kOptionsSection, L"SkinName", name))
         dialog_.ReportOptionsSaveFailure();
-    COLORREF key;
-    if (ReadSkinKeyColour(skinsDir_, name, key)) {
-        auto [first, second] = SkinGradientColours(key);
-        o.color1 = static_cast<int>(first);
-        o.color2 = static_cast<int>(second);
-    }
+    auto [first, second] = SkinGradientColours(key);
+    o.color1 = static_cast<int>(first);
+    o.color2 = static_cast<int>(second);
     dialog_.ModelToControls();
     SaveAndRefresh();
 }
@@ -178,6 +191,8 @@ void TSkinsPage::RandomSkin() {
     const auto seed = static_cast<unsigned>(GetTickCount64());
     const int transparent = static_cast<int>(seed >> 7) & 1;
     const std::wstring name = ItemText(list, RandomSkinIndex(count, seed));
+    COLORREF key;
+    if (!SkinLoads(name, key)) return;
     IniFile ini(store_.SettingsFile());
     ini.BeginUpdate();
     ini.WriteInteger(kOptionsSection, L"TransparentClock", transparent);

@@ -14,10 +14,11 @@ public:
     void ModelToControls(const MainOptions& o) override;
     void ControlsToModel(MainOptions& o) override;
     void Shown() override;
-    // A chosen skin, with the gradient colours its key colour suggests.
-    void ChooseSkin(const std::wstring& name);
+    // A chosen skin, with the gradient colours its key colour suggests. A skin that does not load is
+    // reported and neither stored nor shown; `quiet` leaves out the report when it was the last one.
+    void ChooseSkin(const std::wstring& name, bool quiet = false);
     // lvSkins' click and key release: the selected skin again; nothing without a selection.
-    void ApplySelectedSkin();
+    void ApplySelectedSkin(bool byKey = false);
     // The quick menu's and the click action's random skin, transparent or not at random.
     void RandomSkin();
 
@@ -28,11 +29,14 @@ private:
     bool OnDrawItem(DRAWITEMSTRUCT* item) override;
     void UpdateGradientControls();
     void ChooseShapeColor(int id);
+    // Whether skins\<name> loads, with its key colour; reported when not.
+    bool SkinLoads(const std::wstring& name, COLORREF& key, bool quiet = false);
 
     UniqueImageList images_;       // the list's small picture
     TgradientPanel currentSkin_;   // gradientPanel4: "Current skin: " and the skin's name
     const OptionsStore& store_;   // follows a change of the settings folder
     std::wstring skinsDir_;
+    std::wstring unloadable_;   // the skin last reported as not loading
 };
 
 }  // namespace vt

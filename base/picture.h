@@ -84,9 +84,10 @@ private:
 
 // A BMP file as a 32-bit top-down DIB section of its own colours (the fourth byte of each pixel is not
 // alpha). The file is read whole and every size its headers claim is checked against it first: the
-// system's own loader trusts them and reads past the end of a short file. Uncompressed and bit-field
-// BMPs of 1, 4, 8, 16, 24 and 32 bits with an information header are read; anything else, and a picture
-// wider or taller than maxSide, gives an empty result.
+// system's own loader trusts them and reads past the end of a short file. Read are what that loader
+// reads: uncompressed and bit-field BMPs of 1, 4, 8, 16, 24 and 32 bits, RLE8 and RLE4, and the OS/2
+// core header of 1, 4, 8 and 24 bits. Anything else, data that ends before its last row, and a picture
+// wider or taller than maxSide give an empty result.
 struct BmpPicture {
     UniqueBitmap bitmap;
     int width = 0;

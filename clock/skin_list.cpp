@@ -6,6 +6,7 @@
 
 #include "base/handles.h"
 #include "base/picture.h"
+#include "base/text.h"
 #include "clock/clock_skin.h"
 #include "clock/colors.h"
 
@@ -69,16 +70,27 @@ std::pair<COLORREF, COLORREF> SkinGradientColours(COLORREF key) {
     return swap ? std::pair{second, key} : std::pair{key, second};
 }
 
-bool ReadSkinKeyColour(const std::wstring& skinsDir, const std::wstring& name, COLORREF& key) {
-    std::wstring path = skinsDir + name + L"\\Text.bmp";
-    BmpPicture bmp = LoadBmpFile(path, kMaxSkinBitmapSide);
-    if (!bmp) return false;
-    UniqueMemDC dc(CreateCompatibleDC(nullptr));
-    SelectGuard keep(dc.get(), bmp.bitmap.get());
-    COLORREF c = GetPixel(dc.get(), bmp.width - 1, bmp.height - 1);
-    if (c == CLR_INVALID) return false;
-    key = c;
-    return true;
+bool ReadSkinKeyColour(const std::wstring& skinsDir, const std::wstring& name, COLORREF& key, std::wstring* problem) {
+    ClockSkin skin;
+    skin.SetSkinsBase(skinsDir);
+    if (skin.LoadSkin(name) && skin.KeyColor() != CLR_INVALID) {
+        key = skin.KeyColor();
+        return true;
+    }
+    if (!problem) return false;
+    *problem = L"its bitmaps could not be read";
+    for (const wchar_t* file : {kNumbersFileName, kTextFileName}) {
+        const std::wstring path = skin.SkinsBase() + L"\\" + name + L"\\" + file;
+        if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            *problem = path + L": " + SystemErrorText(GetLastError());
+            break;
+        }
+        if (!LoadBmpFile(path, kMaxSkinBitmapSide)) {
+            *problem = path + L" is damaged or not a bitmap";
+            break;
+        }
+    }
+    return false;
 }
 
 int RandomSkinIndex(int count, unsigned seed) {

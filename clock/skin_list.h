@@ -19,8 +19,10 @@ int RefreshSkinList(HWND listView, const std::wstring& folder);
 // lighter of the two comes first.
 std::pair<COLORREF, COLORREF> SkinGradientColours(COLORREF key);
 
-// The key colour of skins\<name>\Text.bmp; nothing when the picture cannot be read.
-bool ReadSkinKeyColour(const std::wstring& skinsDir, const std::wstring& name, COLORREF& key);
+// The key colour of skins\<name> (the bottom-right pixel of its Text.bmp), the skin loaded whole as the
+// painter loads it. False when it does not load; `problem` then names the file and why.
+bool ReadSkinKeyColour(const std::wstring& skinsDir, const std::wstring& name, COLORREF& key,
+                       std::wstring* problem = nullptr);
 
 // The random choice among `count` skins: the last one in list order is never chosen.
 int RandomSkinIndex(int count, unsigned seed);

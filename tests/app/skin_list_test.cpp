@@ -118,8 +118,20 @@ TEST(SkinList, KeyColourIsTheBottomRightPixelOfText) {
     test::TempDir dir;
     MakeFolder(dir.File(L"Blue"));
     WriteBitmap(dir.File(L"Blue\\Text.bmp"), 8, 4, RGB(0, 0, 0), RGB(10, 20, 250));
+    WriteBitmap(dir.File(L"Blue\\Numbers.bmp"), 22, 4, RGB(0, 0, 0), RGB(0, 0, 0));
     COLORREF key = 0;
     ASSERT_TRUE(ReadSkinKeyColour(dir.path(), L"Blue", key));
     EXPECT_EQ(key, RGB(10, 20, 250));
     EXPECT_FALSE(ReadSkinKeyColour(dir.path(), L"Missing", key));
+}
+
+// The painter loads both bitmaps or none: a skin without its digits has no key colour to offer.
+TEST(SkinList, HalfASkinHasNoKeyColourAndTheProblemNamesTheMissingFile) {
+    test::TempDir dir;
+    MakeFolder(dir.File(L"Half"));
+    WriteBitmap(dir.File(L"Half\\Text.bmp"), 8, 4, RGB(0, 0, 0), RGB(10, 20, 250));
+    COLORREF key = 0;
+    std::wstring problem;
+    EXPECT_FALSE(ReadSkinKeyColour(dir.path(), L"Half", key, &problem));
+    EXPECT_NE(problem.find(L"Half\\Numbers.bmp: "), std::wstring::npos) << problem;
 }

@@ -15,6 +15,7 @@
 #include "clock/skin_list.h"
 #include "clock/timezones.h"
 #include "resources/resource.h"
+#include "support/clock_skin_fixture.h"
 #include "support/loopback_server.h"
 
 using namespace vt;
@@ -122,6 +123,38 @@ TEST_F(MainFormTest, TheSelectedSkinIsAppliedAgainByAClickOrAKeyRelease) {
         EXPECT_EQ(f.Options().color2, static_cast<int>(second)) << round;
         EXPECT_EQ(Stored(L"Color1"), std::to_wstring(first)) << round;
     }
+}
+
+// A skin that does not load is not stored (the next start would show no clock) and the page says why,
+// once for each choice: the Enter that closes the report releases its key over the list.
+TEST_F(MainFormTest, ASkinThatDoesNotLoadIsReportedAndNotStored) {
+    test::TempDir program;
+    CreateDirectoryW(program.File(L"skins").c_str(), nullptr);
+    test::WriteSyntheticSkin(program.File(L"skins\\Good"));
+    test::WriteSyntheticSkin(program.File(L"skins\\Cut"), {}, test::BmpFormat::Rle8);
+    std::string text = test::ReadFileBytes(program.File(L"skins\\Cut\\Text.bmp"));
+    text.resize(text.size() / 2);
+    test::WriteFileBytes(program.File(L"skins\\Cut\\Text.bmp"), text);
+    config.appDir = program.path().substr(0, program.path().size() - 1);
+    IniFile(dir.path() + L"Setting.ini").WriteString(L"Options", L"SkinName", L"Good");
+    TfrmClock& f = Start();
+    f.SelectPage(2);
+    HWND list = GetDlgItem(f.Page(2), IDC_LVSKINS);
+    LVFINDINFOW find{LVFI_STRING, L"Cut", 0, {}, 0};
+    const int cut = static_cast<int>(SendMessageW(list, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
+    ASSERT_GE(cut, 0);
+
+    ClickListItem(list, cut);
+    EXPECT_EQ(Stored(L"SkinName"), L"Good");
+    EXPECT_EQ(f.Options().skinName, L"Good");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(L"\"Cut\" could not be loaded"), std::wstring::npos) << messages[0];
+    EXPECT_NE(messages[0].find(L"Cut\\Text.bmp"), std::wstring::npos) << messages[0];
+    SendMessageW(list, WM_KEYUP, VK_RETURN, static_cast<LPARAM>(0xC01C0001u));
+    EXPECT_EQ(messages.size(), 1u);
+    ClickListItem(list, cut);   // a click is a choice again
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(Stored(L"SkinName"), L"Good");
 }
 
 namespace {

@@ -27,6 +27,8 @@ namespace {
 // Header fields of a BMP file: size, pixel offset, header size, width, height, planes, bit count,
 // compression, image size, colours used and important.
 const std::vector<size_t> kBmpFields = {2, 10, 14, 18, 22, 26, 28, 30, 34, 46, 50};
+// The same of the OS/2 core header: its width, height, planes and bit count are 16-bit.
+const std::vector<size_t> kCoreFields = {2, 10, 14, 18, 20, 22, 24};
 // Width, height, bit depth and colour type of a PNG's header chunk, and the first chunk's length.
 const std::vector<size_t> kPngFields = {8, 16, 20, 24, 25, 26, 28, 33};
 
@@ -55,6 +57,22 @@ std::string DamagedPng(Mutator& m, const std::string& good) {
     return png;
 }
 
+// Run-length data that a decoder takes for real: runs, literal runs of any claimed length, jumps, row and
+// picture ends, in any order, often cut short.
+std::string JunkRuns(Mutator& m) {
+    std::string runs;
+    const int ops = m.Below(m.Chance(10) ? 40000 : 400);
+    for (int i = 0; i < ops; ++i) {
+        const int what = m.Below(10);
+        if (what < 5) runs += {static_cast<char>(m.Below(256)), static_cast<char>(m.Below(256))};
+        else if (what < 7) runs += std::string{'\0', static_cast<char>(3 + m.Below(253))} + m.Junk(260);
+        else if (what < 9) runs += {'\0', '\2', static_cast<char>(m.Below(256)), static_cast<char>(m.Below(256))};
+        else runs += {'\0', static_cast<char>(m.Below(2))};
+    }
+    if (m.Chance(30) && !runs.empty()) runs.resize(static_cast<size_t>(m.Below(static_cast<int>(runs.size()))));
+    return runs;
+}
+
 // A BMP of any shape, right or wrong: every bit depth, compression and palette size, claimed sizes from
 // nothing to huge, with pixel data that may be short.
 std::string SyntheticBmp(Mutator& m) {
@@ -77,8 +95,14 @@ std::string SyntheticBmp(Mutator& m) {
     Put16At(b, 28, static_cast<std::uint16_t>(kBits[m.Below(std::size(kBits))]));
     Put32At(b, 30, kCompressions[m.Below(std::size(kCompressions))]);
     Put32At(b, 46, kColours[m.Below(std::size(kColours))]);
+    if (headerSize == 12) {   // the core header's 16-bit fields where the information header's are
+        Put16At(b, 18, static_cast<std::uint16_t>(width));
+        Put16At(b, 20, static_cast<std::uint16_t>(height));
+        Put16At(b, 22, 1);
+        Put16At(b, 24, static_cast<std::uint16_t>(kBits[m.Below(std::size(kBits))]));
+    }
     b.resize(14 + std::min<size_t>(headerSize, 124));
-    b += m.Junk(static_cast<size_t>(m.Chance(20) ? 200000 : 3000));
+    b += m.Chance(30) ? JunkRuns(m) : m.Junk(static_cast<size_t>(m.Chance(20) ? 200000 : 3000));
     Put32At(b, 2, static_cast<std::uint32_t>(b.size()));
     Put32At(b, 10, static_cast<std::uint32_t>(m.Chance(80) ? 14 + headerSize : m.Below(1 << 20)));
     return b;
@@ -118,6 +142,18 @@ TEST(Mutation, ClockSkinBitmapsLoadWholeOrKeepTheSkinInUse) {
     CreateDirectoryW(dir.File(L"Bad").c_str(), nullptr);
     WriteFileBytes(dir.File(L"Good\\Numbers.bmp"), numbers);
     WriteFileBytes(dir.File(L"Good\\Text.bmp"), text);
+    // The other kinds the system's loader reads, made of the synthetic skin's pictures: runs of one
+    // colour and literal runs, the core header with and without a palette, RLE4 of a few colours.
+    std::vector<std::pair<std::string, const std::vector<size_t>*>> kinds;
+    for (BmpFormat format : {BmpFormat::Rle8, BmpFormat::Core8, BmpFormat::Core24}) {
+        WriteSyntheticSkin(dir.File(L"Kinds"), {}, format);
+        const std::vector<size_t>* fields = format == BmpFormat::Rle8 ? &kBmpFields : &kCoreFields;
+        kinds.emplace_back(ReadFileBytes(dir.File(L"Kinds\\Numbers.bmp")), fields);
+        kinds.emplace_back(ReadFileBytes(dir.File(L"Kinds\\Text.bmp")), fields);
+    }
+    std::vector<COLORREF> few(186 * 24);
+    for (size_t i = 0; i < few.size(); ++i) few[i] = DigitCellColor(static_cast<int>(i / 7 % 11));
+    kinds.emplace_back(BitmapFileBytes(186, 24, few, BmpFormat::Rle4), &kBmpFields);
 
     FakeTaskbar taskbar;
     FakeNow now;
@@ -130,10 +166,15 @@ TEST(Mutation, ClockSkinBitmapsLoadWholeOrKeepTheSkinInUse) {
         painter.InitClockPaint(dir.path());
         ASSERT_TRUE(painter.LoadSkin(L"Good"));
         std::string n = numbers, t = text;
-        switch (m.Below(4)) {
+        switch (m.Below(5)) {
         case 0: n = m.Mutate(n, kBmpFields); break;
         case 1: t = m.Mutate(t, kBmpFields); break;
         case 2: (m.Chance(50) ? n : t) = SyntheticBmp(m); break;
+        case 3: {
+            const auto& [kind, fields] = kinds[static_cast<size_t>(m.Below(static_cast<int>(kinds.size())))];
+            (m.Chance(50) ? n : t) = m.Chance(10) ? kind : m.Mutate(kind, *fields);
+            break;
+        }
         default:   // a pair that disagrees: cells of one size in Numbers.bmp, another in Text.bmp
             n = PlainBmp(1 + m.Below(300), 1 + m.Below(80), RGB(10, 200, 30), dir.File(L"scratch.bmp"));
             t = PlainBmp(1 + m.Below(400), 1 + m.Below(90), RGB(200, 10, 30), dir.File(L"scratch.bmp"));

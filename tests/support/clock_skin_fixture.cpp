@@ -8,37 +8,105 @@
 
 namespace vt::test {
 
-void WriteBitmapFile(const std::wstring& path, int width, int height, const std::vector<COLORREF>& pixels) {
-    const int stride = (width * 3 + 3) & ~3;
-    const std::uint32_t imageSize = static_cast<std::uint32_t>(stride * height);
-    std::string bytes(54 + imageSize, '\0');
-    auto put16 = [&](size_t at, std::uint16_t v) { bytes[at] = char(v & 0xFF); bytes[at + 1] = char(v >> 8); };
-    auto put32 = [&](size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes[at + i] = char((v >> (8 * i)) & 0xFF);
-    };
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    put32(2, 54 + imageSize);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<std::uint32_t>(width));
-    put32(22, static_cast<std::uint32_t>(height));   // bottom-up
-    put16(26, 1);
-    put16(28, 24);
-    put32(34, imageSize);
-    for (int y = 0; y < height; ++y) {
-        size_t row = 54 + static_cast<size_t>(height - 1 - y) * stride;
-        for (int x = 0; x < width; ++x) {
-            COLORREF c = pixels[static_cast<size_t>(y) * width + x];
-            bytes[row + x * 3] = char(GetBValue(c));
-            bytes[row + x * 3 + 1] = char(GetGValue(c));
-            bytes[row + x * 3 + 2] = char(GetRValue(c));
-        }
-    }
-    WriteFileBytes(path, bytes);
+namespace {
+
+void Put(std::string& bytes, size_t at, std::uint32_t v, int count) {
+    for (int i = 0; i < count; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-void WriteSyntheticSkin(const std::wstring& folder, const SkinShape& s) {
+// One row of palette indexes as RLE8 or RLE4 runs, ended by the end-of-row mark.
+void RunRow(std::string& out, const std::vector<unsigned>& row, bool nibbles, bool literal) {
+    size_t x = 0;
+    while (x < row.size()) {
+        const size_t left = row.size() - x;
+        if (literal && left >= 3) {
+            const size_t n = std::min<size_t>(left, 101);   // odd: the word padding comes into play
+            out += '\0';
+            out += static_cast<char>(n);
+            size_t bytes = 0;
+            for (size_t i = 0; i < n; i += nibbles ? 2 : 1, ++bytes) {
+                const unsigned high = row[x + i], low = nibbles && i + 1 < n ? row[x + i + 1] : 0;
+                out += static_cast<char>(nibbles ? (high << 4) | low : high);
+            }
+            if (bytes % 2) out += '\0';
+            x += n;
+            continue;
+        }
+        size_t run = 1;
+        while (run < left && run < 255 && row[x + run] == row[x]) ++run;
+        out += static_cast<char>(run);
+        out += static_cast<char>(nibbles ? (row[x] << 4) | row[x] : row[x]);
+        x += run;
+    }
+    out += std::string(2, '\0');
+}
+
+}  // namespace
+
+std::string BitmapFileBytes(int width, int height, const std::vector<COLORREF>& pixels, BmpFormat format) {
+    const bool core = format == BmpFormat::Core24 || format == BmpFormat::Core8;
+    const bool indexed = format != BmpFormat::Rgb24 && format != BmpFormat::Core24;
+    std::vector<COLORREF> palette;
+    std::vector<unsigned> indexes;
+    for (COLORREF c : pixels) {
+        auto found = std::find(palette.begin(), palette.end(), c);
+        if (found == palette.end()) found = palette.insert(palette.end(), c);
+        indexes.push_back(static_cast<unsigned>(found - palette.begin()));
+    }
+    if (!indexed) palette.clear();
+    const size_t entry = core ? 3 : 4;
+    const size_t headerEnd = 14 + (core ? 12 : 40);
+    std::string bytes(headerEnd + palette.size() * entry, '\0');
+    for (size_t i = 0; i < palette.size(); ++i)
+        Put(bytes, headerEnd + i * entry, (GetRValue(palette[i]) << 16) | (GetGValue(palette[i]) << 8) | GetBValue(palette[i]), 3);
+    const size_t pixelsAt = bytes.size();
+    const int bits = format == BmpFormat::Rle4 ? 4 : indexed ? 8 : 24;
+    const size_t stride = ((static_cast<size_t>(width) * bits + 31) / 32) * 4;
+    for (int y = height - 1; y >= 0; --y) {   // bottom-up
+        const size_t from = static_cast<size_t>(y) * width;
+        if (format == BmpFormat::Rle8 || format == BmpFormat::Rle4) {
+            std::vector<unsigned> row(indexes.begin() + from, indexes.begin() + from + width);
+            RunRow(bytes, row, format == BmpFormat::Rle4, format == BmpFormat::Rle8 && y % 2 == 1);
+            continue;
+        }
+        std::string line(stride, '\0');
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = pixels[from + x];
+            if (indexed) line[x] = static_cast<char>(indexes[from + x]);
+            else Put(line, static_cast<size_t>(x) * 3, (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c), 3);
+        }
+        bytes += line;
+    }
+    if (format == BmpFormat::Rle8 || format == BmpFormat::Rle4) bytes += std::string("\0\1", 2);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    Put(bytes, 2, static_cast<std::uint32_t>(bytes.size()), 4);
+    Put(bytes, 10, static_cast<std::uint32_t>(pixelsAt), 4);
+    if (core) {
+        Put(bytes, 14, 12, 4);
+        Put(bytes, 18, static_cast<std::uint32_t>(width), 2);
+        Put(bytes, 20, static_cast<std::uint32_t>(height), 2);
+        Put(bytes, 22, 1, 2);
+        Put(bytes, 24, static_cast<std::uint32_t>(bits), 2);
+        return bytes;
+    }
+    Put(bytes, 14, 40, 4);
+    Put(bytes, 18, static_cast<std::uint32_t>(width), 4);
+    Put(bytes, 22, static_cast<std::uint32_t>(height), 4);
+    Put(bytes, 26, 1, 2);
+    Put(bytes, 28, static_cast<std::uint32_t>(bits), 2);
+    Put(bytes, 30, format == BmpFormat::Rle8 ? BI_RLE8 : format == BmpFormat::Rle4 ? BI_RLE4 : BI_RGB, 4);
+    Put(bytes, 34, static_cast<std::uint32_t>(bytes.size() - pixelsAt), 4);
+    Put(bytes, 46, static_cast<std::uint32_t>(palette.size()), 4);
+    return bytes;
+}
+
+void WriteBitmapFile(const std::wstring& path, int width, int height, const std::vector<COLORREF>& pixels,
+                     BmpFormat format) {
+    WriteFileBytes(path, BitmapFileBytes(width, height, pixels, format));
+}
+
+void WriteSyntheticSkin(const std::wstring& folder, const SkinShape& s, BmpFormat format) {
     CreateDirectoryW(folder.c_str(), nullptr);
     std::wstring base = folder;
     if (base.back() != L'\\') base += L'\\';
@@ -51,7 +119,7 @@ void WriteSyntheticSkin(const std::wstring& folder, const SkinShape& s) {
             bool corner = x % s.digitWidth == 0 && y == 0;
             numbers[static_cast<size_t>(y) * nw + x] = corner ? kSkinKey : DigitCellColor(cell);
         }
-    WriteBitmapFile(base + kNumbersFileName, nw, nh, numbers);
+    WriteBitmapFile(base + kNumbersFileName, nw, nh, numbers, format);
 
     const int tw = s.textCellWidth * kTextColumns, th = s.textCellHeight * kTextRows;
     std::vector<COLORREF> text(static_cast<size_t>(tw) * th);
@@ -62,7 +130,7 @@ void WriteSyntheticSkin(const std::wstring& folder, const SkinShape& s) {
             bool keyCell = column == kTextColumns - 1 && row == kTextRows - 1;
             text[static_cast<size_t>(y) * tw + x] = corner || keyCell ? kSkinKey : TextCellColor(column, row);
         }
-    WriteBitmapFile(base + kTextFileName, tw, th, text);
+    WriteBitmapFile(base + kTextFileName, tw, th, text, format);
 }
 
 std::optional<int> DigitOfColor(COLORREF c) {
