@@ -69,7 +69,7 @@ std::wstring TfrmClock::ReplyXml() {
     return r ? r->xml : std::wstring();
 }
 
-bool TfrmClock::MetricUnits() { return !weather_->Page().State().englishUnits; }
+bool TfrmClock::MetricUnits() { return !weather_->Page().Options().englishUnits; }
 
 void TfrmClock::UpdateWeather() { weather_->onGetWeather(); }
 

@@ -17,6 +17,7 @@ namespace vt {
 
 namespace {
 
+constexpr wchar_t kNoWeatherFor[] = L"No Weather, for ";
 constexpr int kClickActions = 7;
 constexpr int kHoverActions = 4;
 constexpr int kSyncIntervals = 7;
@@ -174,6 +175,9 @@ LoadedOptionsExtras LoadOptions(const OptionsStore& store, MainOptions& o) {
     o.weatherIcon = ini.ReadString(s, L"weatherIcon", d.weatherIcon);
     o.engTemp = ini.ReadString(s, L"engTemp", d.engTemp);
     o.temperSymbol = ini.ReadString(s, L"TemperSymbol", d.temperSymbol);
+    o.englishUnits = o.temperSymbol == L"\u00B0C" ? false : o.temperSymbol == L"\u00B0F" ? true : d.englishUnits;
+    o.weatherPlace = ini.ReadString(s, L"weatherLocation", L"");
+    if (o.weatherPlace.starts_with(kNoWeatherFor)) o.weatherPlace.clear();
     o.showLocation = ini.ReadBool(s, L"ShowLocation", d.showLocation);
     o.showWeatherIcon = ini.ReadBool(s, L"ShowWeatherIcon", d.showWeatherIcon);
     o.everyAdded = ini.ReadBool(s, L"EveryAdded", d.everyAdded);
@@ -206,6 +210,8 @@ LoadedOptionsExtras LoadOptions(const OptionsStore& store, MainOptions& o) {
     if (auto hover = key.ReadDword(L"cbHoverMouse.ItemIndex"))
         o.hoverMouse = InRange(static_cast<int>(*hover), kHoverActions, o.hoverMouse);
     if (auto replace = key.ReadDword(L"cbReplaceQuellix.Checked")) o.replaceClock = *replace != 0;
+    // Chosen while no reading in those units was stored yet (the request failed, or the program ended).
+    if (auto english = key.ReadDword(L"rbEnglishUnits.Checked")) o.englishUnits = *english != 0;
     LoadProxy(key, o.proxy);
     // Nothing entered yet: start from the system's own proxy.
     if (o.proxy.address.empty() && o.proxy.port.empty()) {
@@ -254,13 +260,16 @@ OptionsSaveResult SaveOptions(const OptionsStore& store, const MainOptions& o) {
     sw(L"ShowLocation", o.showLocation);
     sw(L"ShowWeatherIcon", o.showWeatherIcon);
     if (!o.places.empty()) {
+        // The stored temperature's own place, not one chosen since and not fetched yet.
         bool selected = o.placeIndex >= 0 && o.placeIndex < static_cast<int>(o.places.size());
-        str(L"weatherLocation", selected ? o.places[static_cast<size_t>(o.placeIndex)] : std::wstring());
+        str(L"weatherLocation", !o.weatherPlace.empty() ? o.weatherPlace
+                                : selected              ? o.places[static_cast<size_t>(o.placeIndex)]
+                                                        : std::wstring());
     } else {
         sw(L"ShowLocation", false);
         sw(L"ShowWeatherIcon", true);
         str(L"weatherIcon", L"na");
-        str(L"weatherLocation", L"No Weather, for " + o.placeText);
+        str(L"weatherLocation", std::wstring(kNoWeatherFor) + o.placeText);
     }
     str(L"engTemp", o.engTemp);
     sw(L"EnAlarms", o.enAlarms);
@@ -288,6 +297,7 @@ OptionsSaveResult SaveOptions(const OptionsStore& store, const MainOptions& o) {
     program(L"cbHoverMouse.ItemIndex",
             key.WriteDword(L"cbHoverMouse.ItemIndex", static_cast<std::uint32_t>(o.hoverMouse)));
     program(L"cbReplaceQuellix.Checked", key.WriteDword(L"cbReplaceQuellix.Checked", o.replaceClock ? 1 : 0));
+    program(L"rbEnglishUnits.Checked", key.WriteDword(L"rbEnglishUnits.Checked", o.englishUnits ? 1 : 0));
     SaveProxy(program, o.proxy);
     return result;
 }

@@ -70,6 +70,8 @@ struct MainOptions {
     std::wstring metricTemp;
     std::wstring engTemp;
     std::wstring weatherIcon = L"na";
+    std::wstring weatherPlace;           // the place the stored weather was fetched for ("" none yet)
+    bool englishUnits = true;            // rbEnglishUnits: the units chosen, whatever the last fetch had
     bool everyAdded = false;   // "1 minute" appended to the interval list
     int weatherEvery = kWeather30Min;
     std::wstring currentWeather;         // the current-conditions memo

@@ -107,7 +107,10 @@ ForecastSkinResult ReadForecastSkin(const std::wstring& path) {
     ForecastSkinResult result;
     std::string bytes = ReadSmallFile(path, result.error);
     if (!result.error.empty()) return result;
-    return ParseForecastSkin(bytes);
+    result = ParseForecastSkin(bytes);
+    // Said as a missing file is: the user has to know which file to mend.
+    if (!result.skin) result.error = path + L": " + result.error;
+    return result;
 }
 
 ForecastSkin LoadForecastSkin(const std::wstring& forecastDir, const std::wstring& skinName, std::wstring* error) {

@@ -498,19 +498,32 @@ ForecastWidgetSlot::ForecastWidgetSlot(INimbrelHost& host, std::wstring programD
     : host_(host), programDir_(std::move(programDir)), store_(std::move(store)) {}
 
 void ForecastWidgetSlot::Free() {
+    if (creation_ == Creation::running) creation_ = Creation::dropped;
     DeleteWhenUnwound(std::move(widget_));
 }
 
 void ForecastWidgetSlot::Show() {
+    // A new widget's first drawing may hold a message box open; the command again meanwhile (the
+    // menu, the hover) would make a second widget over it. The one being made is shown once it is made.
+    if (creation_ != Creation::none) return;
     if (!widget_) {
         auto widget = std::make_unique<TfrmNimbrel>(host_, *this, programDir_, store_);
-        if (!widget->Create()) return;
+        creation_ = Creation::running;
+        struct Done {
+            Creation& c;
+            ~Done() { c = Creation::none; }
+        } done{creation_};
+        const bool made = widget->Create();
+        if (!made) return;
+        // Closed or freed while it was being made: it never shows.
+        if (creation_ == Creation::dropped) return DeleteWhenUnwound(std::move(widget));
         widget_ = std::move(widget);
     }
     widget_->Show();
 }
 
 void ForecastWidgetSlot::Close() {
+    if (creation_ == Creation::running) creation_ = Creation::dropped;
     if (!widget_) return;
     // The hover can leave the taskbar clock while the widget's menu or move loop runs: Free waits for it.
     widget_->FormClose();

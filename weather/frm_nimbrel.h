@@ -179,6 +179,8 @@ private:
     std::wstring programDir_;
     RegistryPlace store_;
     std::unique_ptr<TfrmNimbrel> widget_;
+    // A widget being made (its first drawing may show a message box): not yet in widget_.
+    enum class Creation { none, running, dropped } creation_ = Creation::none;
     // The last skin failure reported: kept here, not in a widget, so that however a widget goes the
     // next one does not report it again.
     std::wstring reportedSkinError_;

@@ -258,8 +258,8 @@ void TfrmWeather::UpdateControls() {
     SetCheck(chbShowWeather, o.showWeather);
     SetCheck(cbShowLocation, o.showLocation);
     SetCheck(cbShowWeatherIcon, o.showWeatherIcon);
-    SetCheck(rbEnglishUnits, st.englishUnits);
-    SetCheck(rbMetricUnits, !st.englishUnits);
+    SetCheck(rbEnglishUnits, o.englishUnits);
+    SetCheck(rbMetricUnits, !o.englishUnits);
 
     if (o.places != shownPlaces_) {
         SendMessageW(cbFoundPlaces, CB_RESETCONTENT, 0, 0);

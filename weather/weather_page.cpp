@@ -1,6 +1,7 @@
 #include "weather/weather_page.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/text.h"
 #include "weather/weather_picture.h"
@@ -46,11 +47,7 @@ WeatherPage::~WeatherPage() { Shutdown(); }
 
 void WeatherPage::Shutdown() { worker_.Stop(); }
 
-void WeatherPage::LoadFromOptions() {
-    if (options_.temperSymbol == kFahrenheit) state_.englishUnits = true;
-    if (options_.temperSymbol == kCelsius) state_.englishUnits = false;
-    Changed();
-}
+void WeatherPage::LoadFromOptions() { Changed(); }
 
 void WeatherPage::Changed() {
     host_.ViewChanged();
@@ -95,10 +92,10 @@ void WeatherPage::btnGetWeatherComClick() {
         // Everything the worker needs is taken here, on the main thread.
         HttpRequest request;
         request.host = WeatherServiceHost();
-        request.pathAndQuery = WeatherRequestPath(places[0], kWeatherUser, state_.englishUnits ? L"s" : L"m");
+        request.pathAndQuery = WeatherRequestPath(places[0], kWeatherUser, options_.englishUnits ? L"s" : L"m");
         request.proxy = host_.CurrentProxy();
         request.limits = limits_;
-        requestEnglish_ = state_.englishUnits;
+        requestEnglish_ = options_.englishUnits;
         requestPlace_ = places[0];
         state_.schedule.enabled = false;
         host_.SetWeatherTimer(false, 0);
@@ -111,8 +108,10 @@ void WeatherPage::btnGetWeatherComClick() {
         }
         // No completion will come: the button comes back and the check is scheduled again.
         if (!started) return Fail(refusal);
+    } else {
+        // No second request at once; the running one's completion starts it with what is chosen then.
+        waiting_ = true;
     }
-    // While a request runs a second trigger only updates the place list; its completion re-enables the button.
     Changed();
 }
 
@@ -123,7 +122,9 @@ void WeatherPage::TimerWeatherTimer() {
 }
 
 void WeatherPage::SetEnglishUnits(bool english) {
-    state_.englishUnits = english;
+    options_.englishUnits = english;
+    // Stored before any reading in these units is: a failed request or a restart keeps the choice.
+    host_.SaveOptions();
     btnGetWeatherComClick();
     Changed();
 }
@@ -139,8 +140,13 @@ void WeatherPage::ScheduleWeatherCheck() {
 void WeatherPage::OnRequestDone() {
     std::optional<HttpResult> result = worker_.TakeResult();
     if (!result) return;
-    if (!result->ok) return Fail(result->error);
-    WeatherParseResult parsed = ParseWeatherReply(result->body);
+    Complete(*result);
+    if (std::exchange(waiting_, false)) btnGetWeatherComClick();
+}
+
+void WeatherPage::Complete(const HttpResult& result) {
+    if (!result.ok) return Fail(result.error);
+    WeatherParseResult parsed = ParseWeatherReply(result.body);
     if (parsed.report) {
         Apply(*parsed.report, requestEnglish_);
     } else if (parsed.noTemperature) {
@@ -182,7 +188,9 @@ void WeatherPage::Apply(const WeatherReport& report, bool english) {
     std::wstring memo = JoinLines(report.memo);
     std::optional<WeatherReport> kept = report;
 
+    // Stored together: the temperature, its units and its place, whatever was chosen meanwhile.
     (english ? options_.engTemp : options_.metricTemp) = report.temperature;
+    options_.weatherPlace = requestPlace_;
     options_.temper = report.temperature;
     options_.temperSymbol = english ? kFahrenheit : kCelsius;
     options_.weatherIcon = report.iconName;

@@ -42,7 +42,6 @@ protected:
 struct WeatherPageState {
     std::wstring errorText;                   // lbError
     bool buttonEnabled = true;                // btnGetWeatherCom
-    bool englishUnits = true;                 // rbEnglishUnits (rbMetricUnits is the other)
     std::wstring hiTemperature = L"N/A";      // lbHiTemperature
     std::wstring picturePath;                 // PicturePath, shown by Image2
     std::wstring moonPicturePath;             // moonPictureFilePath, shown by imgMoon
@@ -67,16 +66,17 @@ public:
     WeatherPage(const WeatherPage&) = delete;
     WeatherPage& operator=(const WeatherPage&) = delete;
 
-    // After LoadOptions has filled the model: the unit buttons follow the stored symbol.
+    // After LoadOptions has filled the model: the page shows it again.
     void LoadFromOptions();
 
     // Triggers. onGetWeather: the "Get Weather" button, the hot key, the tray menu item and the
     // forecast widget; it takes the place box's text. btnGetWeatherComClick: a request with the current
-    // settings (timer, unit buttons). An empty place starts nothing.
+    // settings (timer, unit buttons). An empty place starts nothing. A trigger while a request runs
+    // waits: when it ends, one request for the settings chosen then follows.
     void onGetWeather();
     void btnGetWeatherComClick();
     void TimerWeatherTimer();
-    void SetEnglishUnits(bool english);   // a unit button was clicked
+    void SetEnglishUnits(bool english);   // a unit button was clicked: stored at once, then fetched
     // Sets the timer and the "Next run at:" label from the interval and the last successful check.
     void ScheduleWeatherCheck();
     void OnResume() { ScheduleWeatherCheck(); }
@@ -110,6 +110,7 @@ public:
 
 private:
     void SetSwitch(bool MainOptions::*option, bool on);
+    void Complete(const HttpResult& result);
     void Fail(const std::wstring& message);
     void Apply(const WeatherReport& report, bool english);
     void Changed();
@@ -125,6 +126,7 @@ private:
     HttpLimits limits_;
     bool requestEnglish_ = true;   // the units the running request asked for
     std::wstring requestPlace_;    // and the place
+    bool waiting_ = false;         // a trigger came while it ran
     HttpWorker worker_;
 };
 

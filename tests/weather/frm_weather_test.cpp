@@ -156,6 +156,31 @@ TEST(TfrmWeather, GetWeatherButtonFillsThePage) {
     EXPECT_EQ(t.refreshes, 1);
 }
 
+TEST(TfrmWeather, MetricClickedDuringARequestIsFetchedWhenItEnds) {
+    LoopbackServer server([](const std::string&) {
+        return With(Reply(WeatherData(L"golden.xml")), [](ServedReply& r) { r.delayMs = 300; });
+    });
+    SetWeatherServiceHost(server.HostAndPort());
+    FormUnderTest t;
+    t.form->Create(t.parent);
+    TfrmWeather& f = *t.form;
+    SetWindowTextW(f.cbFoundPlaces, L"Oslo");
+    t.Command(IDC_CBFOUNDPLACES, CBN_EDITCHANGE);
+    t.Command(IDC_BTNGETWEATHERCOM, BN_CLICKED);
+    // What a click on "Metric Units" does: the auto radio button checks itself and reports the click.
+    SendMessageW(f.rbMetricUnits, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageW(f.rbEnglishUnits, BM_SETCHECK, BST_UNCHECKED, 0);
+    t.Command(IDC_RBMETRICUNITS, BN_CLICKED);
+    const bool done = PumpUntil([&] { return server.Requests().size() == 2 && IsWindowEnabled(f.btnGetWeatherCom); });
+    SetWeatherServiceHost(L"");
+    ASSERT_TRUE(done);
+    EXPECT_NE(RequestLine(server.Requests()[0]).find("unit=s"), std::string::npos);
+    EXPECT_NE(RequestLine(server.Requests()[1]).find("unit=m"), std::string::npos);
+    EXPECT_EQ(Text(f.lbTemperSymbol), L"\u00B0C");
+    EXPECT_EQ(SendMessageW(f.rbMetricUnits, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(t.options.metricTemp, L"72");
+}
+
 TEST(TfrmWeather, FailureShowsTheErrorAndKeepsTheMemo) {
     LoopbackServer server([](const std::string&) { return Status(404, "Not Found", ""); });
     SetWeatherServiceHost(server.HostAndPort());

@@ -1,6 +1,7 @@
 // Shared pieces of the weather page tests: a fake clock, a registry key of the test's own, pictures in
 // a program folder of the test's own, and a page wired to recorders.
 #pragma once
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "base/inifile.h"
 #include "base/now.h"
+#include "clock/options_file.h"
 #include "clock/options_model.h"
 #include "support/test_support.h"
 #include "weather/weather_page.h"
@@ -85,10 +87,13 @@ struct PageRecorder {
     ProxySettings proxy;
 };
 
-// A page whose SaveOptions writes the model's weather values into a Setting.ini of the test's own,
-// as the main form's SaveOptions does.
+// A page whose SaveOptions is the program's own, into a Setting.ini and a registry key of the test's own.
 struct PageUnderTest : IWeatherPageHost {
     explicit PageUnderTest(TDateTime now) : clock(now) {
+        store.settingsDir = settings.path();
+        store.appDir = pictures.path();
+        store.programKey = registry.place().path;
+        store.runKey = registry.place().path + L"\\Run";
         done.reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
         HANDLE event = done.get();
         page = std::make_unique<WeatherPage>(options, *this, clock, pictures.path(), [event] { SetEvent(event); },
@@ -100,14 +105,13 @@ struct PageUnderTest : IWeatherPageHost {
     }
     void SaveOptions() override {
         ++record.saves;
-        IniFile ini(settings.File(L"Setting.ini"));
-        ini.WriteString(L"Options", L"Temper", options.temper);
-        ini.WriteString(L"Options", L"TemperSymbol", options.temperSymbol);
-        ini.WriteString(L"Options", L"metricTemp", options.metricTemp);
-        ini.WriteString(L"Options", L"engTemp", options.engTemp);
-        ini.WriteString(L"Options", L"weatherIcon", options.weatherIcon);
-        RegKey key = registry.place().OpenWrite();
-        key.WriteString(L"CurrentWeather", options.currentWeather);
+        EXPECT_TRUE(vt::SaveOptions(store, options).Report(store).empty());
+    }
+    // The options as the next start reads them.
+    MainOptions Restarted() const {
+        MainOptions read;
+        LoadOptions(store, read);
+        return read;
     }
     void RefreshClock() override { ++record.refreshes; }
     ProxySettings CurrentProxy() override { return record.proxy; }
@@ -128,6 +132,7 @@ struct PageUnderTest : IWeatherPageHost {
     TempDir settings;
     TestRegistryKey registry;
     ProgramFolder pictures;
+    OptionsStore store;
     MainOptions options;
     PageRecorder record;
     UniqueHandle done;

@@ -294,21 +294,67 @@ TEST(WeatherPage, EmptyPlaceStartsNothing) {
     EXPECT_TRUE(service.server().Requests().empty());
 }
 
-TEST(WeatherPage, OnlyOneRequestRunsAtATime) {
+TEST(WeatherPage, OnlyOneRequestRunsAtATimeAndATriggerMeanwhileWaitsForIt) {
     Service service;
     service.Serve(With(Reply(WeatherData(L"golden.xml")), [](ServedReply& r) { r.delayMs = 400; }));
     PageUnderTest t(kNow);
+    t.options.weatherEvery = kWeatherNever;   // no timer would ask again
     t.options.placeText = L"Paris, France";
     t.page->onGetWeather();
     EXPECT_TRUE(t.page->Busy());
     t.options.placeText = L"Lyon";
-    t.page->onGetWeather();   // the hot key during the request: the list changes, no second request
+    t.page->onGetWeather();   // the hot key during the request: the list changes, no second request yet
     EXPECT_EQ(t.options.places[0], L"Lyon");
     EXPECT_FALSE(t.page->State().buttonEnabled);
     ASSERT_TRUE(t.Finish());
+    // Stored with the place it was fetched for; Lyon is asked for now.
+    EXPECT_EQ(t.Setting(L"weatherLocation"), L"Paris, France");
+    EXPECT_EQ(t.Setting(L"Temper"), L"72");
+    EXPECT_TRUE(t.page->Busy());
+    EXPECT_FALSE(t.page->State().buttonEnabled);
+    ASSERT_TRUE(t.Finish());
     EXPECT_TRUE(t.page->State().buttonEnabled);
-    EXPECT_EQ(service.server().Requests().size(), 1u);
     EXPECT_FALSE(t.page->Busy());
+    const auto requests = service.server().Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_NE(RequestLine(requests[1]).find("city=Lyon&"), std::string::npos);
+    EXPECT_EQ(t.Setting(L"weatherLocation"), L"Lyon");
+    EXPECT_EQ(t.Restarted().weatherPlace, L"Lyon");
+    // Choosing a place without fetching it leaves the stored weather with its own place.
+    t.page->SelectPlace(1);
+    t.page->SetShowWeather(true);
+    EXPECT_EQ(t.Setting(L"weatherLocation"), L"Lyon");
+}
+
+TEST(WeatherPage, UnitsChosenDuringARequestAreFetchedAfterItAndSurviveARestart) {
+    Service service;
+    service.Serve(With(Reply(WeatherData(L"golden.xml")), [](ServedReply& r) { r.delayMs = 400; }));
+    PageUnderTest t(kNow);
+    t.options.placeText = L"Oslo";
+    t.page->onGetWeather();
+    t.page->SetEnglishUnits(false);   // Metric while the request for English units runs
+    EXPECT_FALSE(t.Restarted().englishUnits);
+    ASSERT_TRUE(t.Finish());
+    // The English reading is stored as English; the metric request follows it.
+    EXPECT_EQ(t.Setting(L"TemperSymbol"), kF);
+    EXPECT_EQ(t.Setting(L"engTemp"), L"72");
+    EXPECT_TRUE(t.page->Busy());
+    EXPECT_FALSE(t.Restarted().englishUnits);
+    ASSERT_TRUE(t.Finish());
+    const auto requests = service.server().Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_NE(RequestLine(requests[1]).find("unit=m"), std::string::npos);
+    EXPECT_EQ(t.Setting(L"TemperSymbol"), L"\u00B0C");
+    EXPECT_EQ(t.Setting(L"metricTemp"), L"72");
+    EXPECT_FALSE(t.Restarted().englishUnits);
+
+    // Chosen back while the service fails: the choice is kept, the stored reading stays metric.
+    service.Serve(Status(500, "Server Error", ""));
+    t.page->SetEnglishUnits(true);
+    ASSERT_TRUE(t.Finish());
+    EXPECT_NE(t.page->State().errorText, L"");
+    EXPECT_EQ(t.Setting(L"TemperSymbol"), L"\u00B0C");
+    EXPECT_TRUE(t.Restarted().englishUnits);
 }
 
 TEST(WeatherPage, ShutdownStopsASlowRequestPromptly) {
@@ -438,15 +484,17 @@ TEST(WeatherPage, SwitchesSaveAndRefreshTheClock) {
 
 TEST(WeatherPage, UnitButtonsFollowTheStoredSymbol) {
     PageUnderTest t(kNow);
-    t.options.temperSymbol = L"\u00B0C";
-    t.page->LoadFromOptions();
-    EXPECT_FALSE(t.page->State().englishUnits);
-    t.options.temperSymbol = L"K";
-    t.page->LoadFromOptions();
-    EXPECT_FALSE(t.page->State().englishUnits);
-    t.options.temperSymbol = kF;
-    t.page->LoadFromOptions();
-    EXPECT_TRUE(t.page->State().englishUnits);
+    IniFile ini(t.store.SettingsFile());
+    ini.WriteString(L"Options", L"TemperSymbol", L"\u00B0C");
+    EXPECT_FALSE(t.Restarted().englishUnits);
+    ini.WriteString(L"Options", L"TemperSymbol", L"K");
+    EXPECT_TRUE(t.Restarted().englishUnits);
+    ini.WriteString(L"Options", L"TemperSymbol", kF);
+    EXPECT_TRUE(t.Restarted().englishUnits);
+    // A choice stored by itself counts over the symbol of the last reading.
+    t.options.englishUnits = false;
+    t.SaveOptions();
+    EXPECT_FALSE(t.Restarted().englishUnits);
 }
 
 TEST(WeatherPage, StoredLatinOneReplyReadsBackAfterARestart) {

@@ -141,6 +141,16 @@ TEST(ForecastSkinDocument, UnreadableColourRefusesTheSkinAndSaysWhy) {
     EXPECT_TRUE(error.empty());
 }
 
+TEST(ForecastSkinDocument, ASkinThatIsNotWellFormedIsReportedWithItsFile) {
+    ForecastFolder folder;
+    CreateDirectoryW((folder.Forecast() + L"Dark").c_str(), nullptr);
+    WriteFileBytes(folder.Forecast() + L"Dark\\skin.xml", "<skin><font id=");
+    std::wstring error;
+    LoadForecastSkin(folder.Forecast(), L"Dark", &error);
+    EXPECT_EQ(error.find(folder.Forecast() + L"Dark\\skin.xml: "), 0u) << Narrow(error);
+    EXPECT_NE(error.find(L"not well-formed"), std::wstring::npos) << Narrow(error);
+}
+
 TEST(ForecastSkinList, EverySubFolderIsASkin) {
     ForecastFolder folder;
     CreateDirectoryW((folder.Forecast() + L"Dark").c_str(), nullptr);

@@ -104,6 +104,13 @@ std::wstring ItemText(HMENU menu, int position) {
     return (item.fType & MFT_SEPARATOR) ? L"-" : text;
 }
 
+BOOL CALLBACK CountWidget(HWND h, LPARAM count) {
+    wchar_t name[64] = {};
+    GetClassNameW(h, name, 64);
+    if (std::wstring(name) == L"TfrmNimbrel") ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
 bool Checked(HMENU menu, UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) != 0; }
 
 }  // namespace
@@ -360,6 +367,29 @@ TEST_F(ForecastWidget, ClosedFromInsideItsMessageBoxGoesOnlyOnceTheDrawingHasRet
     EXPECT_TRUE(aliveInBox) << "freed under its own message box";
     EXPECT_FALSE(slot->get());
     EXPECT_FALSE(IsWindow(window)) << "not freed once the drawing had returned";
+}
+
+TEST_F(ForecastWidget, TheCommandAgainWhileANewWidgetsSkinBoxIsOpenMakesNoSecondWidget) {
+    const std::wstring empty = folder.Forecast() + L"Empty\\";
+    CreateDirectoryW(empty.c_str(), nullptr);
+    WriteFileBytes(empty + L"skin.xml", "<skin><font id=");   // the first drawing reports it in a box
+    RegKey::Create(HKEY_CURRENT_USER, key.path()).WriteString(L"sSkinName", L"Empty");
+    auto widgets = [] {
+        int n = 0;
+        EnumThreadWindows(GetCurrentThreadId(), CountWidget, reinterpret_cast<LPARAM>(&n));
+        return n;
+    };
+    int inBox = -1;
+    onMessage = [&] {
+        onMessage = nullptr;
+        slot->Show();   // the forecast command again while the box is open
+        inBox = widgets();
+    };
+    TfrmNimbrel& widget = Shown();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(inBox, 1);
+    EXPECT_EQ(widgets(), 1);
+    EXPECT_TRUE(IsWindowVisible(widget.hwnd()));
 }
 
 TEST_F(ForecastWidget, AWidgetClosedTwiceBeforeItGoesLeavesTheNextWidgetAlone) {
