@@ -109,10 +109,13 @@ void TTrayClock::ActivationLeft() const {
 }
 
 void TTrayClock::SetClockShown(bool shown) {
+    // A program that attached to the host's clock window before the host announced itself has not
+    // heard of the host's own window: it is looked up.
+    if (!hostWindow_ || !IsWindow(hostWindow_)) hostWindow_ = FindWindowW(kHostWindowClass, nullptr);
     if (shown == clockShown_ && toldHost_ == hostWindow_) return;
     clockShown_ = shown;
     toldHost_ = hostWindow_;
-    if (hostWindow_ && IsWindow(hostWindow_)) PostMessageW(hostWindow_, WM_CLOCKSHOW, shown ? 1 : 0, 0);
+    if (hostWindow_) PostMessageW(hostWindow_, WM_CLOCKSHOW, shown ? 1 : 0, 0);
 }
 
 void TTrayClock::DetachFromTaskbarClock() { leftPressed_ = rightPressed_ = false; }

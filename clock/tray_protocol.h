@@ -37,6 +37,8 @@ inline constexpr LRESULT kMouseForwardAnswer = 7;
 inline constexpr UINT kShellClockSizeQuery = WM_USER + 100;   // 1124
 inline constexpr wchar_t kTrayClockWindowClass[] = L"TTrayClock";
 inline constexpr wchar_t kHostQuitMessage[] = L"Quellix-quit";
+// The host's own hidden top-level window.
+inline constexpr wchar_t kHostWindowClass[] = L"QuellixHost";
 inline constexpr wchar_t kTaskbarCreatedMessage[] = L"TaskbarCreated";
 // Top-down 32-bit pixels of the taskbar under the clock, in the size last answered.
 inline constexpr wchar_t kSharedDataName[] = L"Quellix-SharedData";

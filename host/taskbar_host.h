@@ -17,7 +17,6 @@
 
 namespace vt::host {
 
-inline constexpr wchar_t kHostWindowClass[] = L"QuellixHost";
 
 class TaskbarHost;
 

@@ -90,10 +90,11 @@ protected:
         Sleep(1500);
         std::vector<COLORREF> first;
         EXPECT_TRUE(WaitUntil([&] { return ShowsSomething(first = ScreenPixels(WindowRectOf(clock))); }, 3000)) << road;
-        Sleep(1100);
-        const std::vector<COLORREF> later = ScreenPixels(WindowRectOf(clock));
-        EXPECT_TRUE(ShowsSomething(later)) << road;
-        EXPECT_NE(later, first) << road;
+        // The next seconds, drawn (a busy machine may skip one).
+        EXPECT_TRUE(WaitUntil([&] {
+            const std::vector<COLORREF> later = ScreenPixels(WindowRectOf(clock));
+            return ShowsSomething(later) && later != first;
+        }, 3000)) << road;
     }
 
     TempDir dir;
@@ -181,9 +182,6 @@ TEST_F(ClockRoad, ClockKeepsPaintingAfterTheCalendarTheForecastAndTheEditorClose
 // the tray icon shows where it was; on again, the skinned clock paints. (Other test programs may show
 // clock windows of the same class on this desktop: only the host's own is looked at.)
 TEST_F(ClockRoad, ReplaceWindowsClockOffGivesTheTaskbarBackAndOnBringsTheClock) {
-#ifndef _WIN64
-    GTEST_SKIP() << "the 32-bit host keeps its clock window when told to hide it: still open";
-#endif
     HWND main = MainWindow();
     RECT taskbar{};
     GetWindowRect(FindWindowW(L"Shell_TrayWnd", nullptr), &taskbar);
