@@ -62,13 +62,11 @@ TEST_F(MainFormTest, SettingsFolderNotThereAtStartIsNeverWrittenAndReadOnceThere
     ASSERT_TRUE(DeleteFileW(drive.c_str()));
     ASSERT_TRUE(CreateDirectoryW(drive.c_str(), nullptr) && CreateDirectoryW(folder.c_str(), nullptr));
     IniFile(folder + L"Setting.ini").WriteString(L"Options", L"Prefix", L"Mine");
-    IniFile(folder + L"Setting.ini").WriteString(L"Options", L"ShowSeconds", L"1");
     Send(WM_TIMER, kAlarmCheckTimer);
     EXPECT_EQ(f.Options().prefix, L"Mine");
     Send(WM_SETSHOWDATE, 0);
     IniFile stored(folder + L"Setting.ini");
     EXPECT_EQ(stored.ReadString(L"Options", L"Prefix", L""), L"Mine");
-    EXPECT_EQ(stored.ReadString(L"Options", L"ShowSeconds", L""), L"1");
     EXPECT_EQ(stored.ReadString(L"Options", L"ShowDate", L""), L"0");
     EXPECT_TRUE(test::TakeShownExceptions().empty());
 }

@@ -261,7 +261,6 @@ TEST(ClockSkinFiles, BitmapShorterThanItsHeaderClaimsIsRefusedAndTheSkinInUseSta
 // the 24-bit copy of the same skin paints, pixel for pixel, plain and transparent.
 TEST(ClockSkinFiles, RunLengthAndCoreHeaderSkinsPaintAsTheirTrueColourCopy) {
     test::TempDir dir;
-    test::WriteSyntheticSkin(dir.File(L"True"));
     test::FakeTaskbar taskbar;
     test::FakeNow now;
     now.Set(EncodeDateTime(2026, 12, 31, 23, 59, 58));
@@ -274,23 +273,16 @@ TEST(ClockSkinFiles, RunLengthAndCoreHeaderSkinsPaintAsTheirTrueColourCopy) {
         DibCanvas canvas(320, 48, RGB(1, 2, 3));
         painter.PaintClock(canvas.dc(), RECT{0, 0, 320, 48});
         std::vector<COLORREF> pixels;
-        for (int y = 0; y < 48; ++y)
-            for (int x = 0; x < 320; ++x) pixels.push_back(canvas.Pixel(x, y));
+        for (int i = 0; i < 320 * 48; ++i) pixels.push_back(canvas.Pixel(i % 320, i / 320));
         return pixels;
     };
-    const std::pair<test::BmpFormat, const wchar_t*> kinds[] = {
+    const std::pair<test::BmpFormat, const wchar_t*> kinds[] = {{test::BmpFormat::Rgb24, L"True"},
         {test::BmpFormat::Rle8, L"Rle8"}, {test::BmpFormat::Core8, L"Core8"}, {test::BmpFormat::Core24, L"Core24"}};
     for (const auto& [format, name] : kinds) test::WriteSyntheticSkin(dir.File(name), {}, format);
     for (bool transparent : {false, true}) {
         const std::vector<COLORREF> expected = paint(L"True", transparent);
         ASSERT_TRUE(std::any_of(expected.begin(), expected.end(), [](COLORREF c) { return test::DigitOfColor(c).has_value(); }));
-        for (const auto& [format, name] : kinds) {
-            const std::vector<COLORREF> painted = paint(name, transparent);
-            ASSERT_EQ(painted.size(), expected.size());
-            int differing = 0;
-            for (size_t i = 0; i < painted.size(); ++i) differing += painted[i] != expected[i];
-            EXPECT_EQ(differing, 0) << name << (transparent ? " transparent" : "");
-        }
+        for (const auto& [format, name] : kinds) EXPECT_TRUE(paint(name, transparent) == expected) << name << transparent;
     }
 }
 
@@ -300,38 +292,26 @@ COLORREF PixelOf(const BmpPicture& picture, int x, int y) {
     SelectGuard keep(dc.get(), picture.bitmap.get());
     return GetPixel(dc.get(), x, y);
 }
-
-// An 8 x 3 RLE4 picture of palette colours 1 to 7, written by hand.
-std::string Rle4Picture(const std::string& runs) {
-    std::string b(14 + 40, '\0');
-    for (int i = 0; i < 16; ++i) b += {static_cast<char>(i * 16), static_cast<char>(i * 8), static_cast<char>(200), '\0'};
-    const auto pixelsAt = static_cast<std::uint32_t>(b.size());
-    b += runs;
-    b[0] = 'B';
-    b[1] = 'M';
-    auto put = [&](size_t at, std::uint32_t v) { for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i)); };
-    put(10, pixelsAt);
-    put(14, 40);
-    put(18, 8);
-    put(22, 3);
-    b[26] = 1;
-    b[28] = 4;
-    put(30, BI_RLE4);
-    return b;
-}
 COLORREF Entry(int i) { return RGB(200, i * 8, i * 16); }
 }  // namespace
 
-// Runs of two alternating colours, a literal run of odd length, a run past the row's end, a jump over
-// a row and part of the next: every pixel lands where the data says, jumped-over ones stay black, and
-// data that ends before its end mark or inside a literal run is no picture.
+// An 8 x 3 RLE4 picture of palette colours 1 to 7, written by hand: runs of two alternating colours, a
+// literal run of odd length, a run past the row's end, a jump over a row and part of the next. Every
+// pixel lands where the data says, jumped-over ones stay black, and data that ends before its end mark
+// or inside a literal run is no picture.
 TEST(ClockSkinFiles, Rle4RunsLiteralsAndJumpsLandWhereTheySay) {
     test::TempDir dir;
+    auto load = [&](const std::string& runs) {
+        std::string b = std::string("BM\0\0\0\0\0\0\0\0\x76\0\0\0" "\x28\0\0\0\x08\0\0\0\x03\0\0\0\x01\0\x04\0\x02", 31) +
+                        std::string(23, '\0');
+        for (int i = 0; i < 16; ++i) b += {static_cast<char>(i * 16), static_cast<char>(i * 8), static_cast<char>(200), '\0'};
+        test::WriteFileBytes(dir.File(L"runs.bmp"), b + runs);
+        return LoadBmpFile(dir.File(L"runs.bmp"));
+    };
     const std::string runs = std::string("\x04\x12" "\x00\x03\x34\x50" "\x05\x66" "\x00\x00"   // bottom row
                                          "\x00\x02\x03\x01"                                   // to x 3, top row
                                          "\x02\x77" "\x00\x01", 18);
-    test::WriteFileBytes(dir.File(L"runs.bmp"), Rle4Picture(runs));
-    const BmpPicture picture = LoadBmpFile(dir.File(L"runs.bmp"));
+    const BmpPicture picture = load(runs);
     ASSERT_TRUE(picture);
     const int bottom[8] = {1, 2, 1, 2, 3, 4, 5, 6};
     for (int x = 0; x < 8; ++x) {
@@ -339,10 +319,8 @@ TEST(ClockSkinFiles, Rle4RunsLiteralsAndJumpsLandWhereTheySay) {
         EXPECT_EQ(PixelOf(picture, x, 1), RGB(0, 0, 0)) << x;
         EXPECT_EQ(PixelOf(picture, x, 0), x == 3 || x == 4 ? Entry(7) : RGB(0, 0, 0)) << x;
     }
-    for (const size_t cut : {runs.size() - 2, size_t{5}}) {
-        test::WriteFileBytes(dir.File(L"cut.bmp"), Rle4Picture(runs.substr(0, cut)));
-        EXPECT_FALSE(LoadBmpFile(dir.File(L"cut.bmp"))) << cut;
-    }
+    EXPECT_FALSE(load(runs.substr(0, runs.size() - 2)));
+    EXPECT_FALSE(load(runs.substr(0, 5)));
 }
 
 // A 1-bit OS/2 picture: a three-byte palette of two entries before the rows.
@@ -354,11 +332,8 @@ TEST(ClockSkinFiles, OneBitCoreHeaderPictureUsesItsThreeBytePalette) {
     const BmpPicture picture = LoadBmpFile(dir.File(L"core.bmp"));
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture.width, 3);
-    EXPECT_EQ(PixelOf(picture, 0, 0), RGB(0xD0, 0xE0, 0xF0));
-    EXPECT_EQ(PixelOf(picture, 1, 0), RGB(0x30, 0x20, 0x10));
-    EXPECT_EQ(PixelOf(picture, 2, 0), RGB(0xD0, 0xE0, 0xF0));
-    b.resize(b.size() - 4);   // the row gone
-    test::WriteFileBytes(dir.File(L"core.bmp"), b);
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(PixelOf(picture, x, 0), x == 1 ? RGB(0x30, 0x20, 0x10) : RGB(0xD0, 0xE0, 0xF0)) << x;
+    test::WriteFileBytes(dir.File(L"core.bmp"), b.substr(0, b.size() - 4));   // the row gone
     EXPECT_FALSE(LoadBmpFile(dir.File(L"core.bmp")));
 }
 

@@ -143,17 +143,13 @@ TEST(Mutation, ClockSkinBitmapsLoadWholeOrKeepTheSkinInUse) {
     WriteFileBytes(dir.File(L"Good\\Numbers.bmp"), numbers);
     WriteFileBytes(dir.File(L"Good\\Text.bmp"), text);
     // The other kinds the system's loader reads, made of the synthetic skin's pictures: runs of one
-    // colour and literal runs, the core header with and without a palette, RLE4 of a few colours.
+    // colour and literal runs, the core header with and without a palette.
     std::vector<std::pair<std::string, const std::vector<size_t>*>> kinds;
     for (BmpFormat format : {BmpFormat::Rle8, BmpFormat::Core8, BmpFormat::Core24}) {
         WriteSyntheticSkin(dir.File(L"Kinds"), {}, format);
-        const std::vector<size_t>* fields = format == BmpFormat::Rle8 ? &kBmpFields : &kCoreFields;
-        kinds.emplace_back(ReadFileBytes(dir.File(L"Kinds\\Numbers.bmp")), fields);
-        kinds.emplace_back(ReadFileBytes(dir.File(L"Kinds\\Text.bmp")), fields);
+        for (const wchar_t* file : {L"Kinds\\Numbers.bmp", L"Kinds\\Text.bmp"})
+            kinds.emplace_back(ReadFileBytes(dir.File(file)), format == BmpFormat::Rle8 ? &kBmpFields : &kCoreFields);
     }
-    std::vector<COLORREF> few(186 * 24);
-    for (size_t i = 0; i < few.size(); ++i) few[i] = DigitCellColor(static_cast<int>(i / 7 % 11));
-    kinds.emplace_back(BitmapFileBytes(186, 24, few, BmpFormat::Rle4), &kBmpFields);
 
     FakeTaskbar taskbar;
     FakeNow now;

@@ -13,39 +13,14 @@ namespace {
 void Put(std::string& bytes, size_t at, std::uint32_t v, int count) {
     for (int i = 0; i < count; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
-
-// One row of palette indexes as RLE8 or RLE4 runs, ended by the end-of-row mark.
-void RunRow(std::string& out, const std::vector<unsigned>& row, bool nibbles, bool literal) {
-    size_t x = 0;
-    while (x < row.size()) {
-        const size_t left = row.size() - x;
-        if (literal && left >= 3) {
-            const size_t n = std::min<size_t>(left, 101);   // odd: the word padding comes into play
-            out += '\0';
-            out += static_cast<char>(n);
-            size_t bytes = 0;
-            for (size_t i = 0; i < n; i += nibbles ? 2 : 1, ++bytes) {
-                const unsigned high = row[x + i], low = nibbles && i + 1 < n ? row[x + i + 1] : 0;
-                out += static_cast<char>(nibbles ? (high << 4) | low : high);
-            }
-            if (bytes % 2) out += '\0';
-            x += n;
-            continue;
-        }
-        size_t run = 1;
-        while (run < left && run < 255 && row[x + run] == row[x]) ++run;
-        out += static_cast<char>(run);
-        out += static_cast<char>(nibbles ? (row[x] << 4) | row[x] : row[x]);
-        x += run;
-    }
-    out += std::string(2, '\0');
-}
+std::uint32_t Bgr(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
 }  // namespace
 
-std::string BitmapFileBytes(int width, int height, const std::vector<COLORREF>& pixels, BmpFormat format) {
+void WriteBitmapFile(const std::wstring& path, int width, int height, const std::vector<COLORREF>& pixels,
+                     BmpFormat format) {
     const bool core = format == BmpFormat::Core24 || format == BmpFormat::Core8;
-    const bool indexed = format != BmpFormat::Rgb24 && format != BmpFormat::Core24;
+    const bool indexed = format == BmpFormat::Rle8 || format == BmpFormat::Core8;
     std::vector<COLORREF> palette;
     std::vector<unsigned> indexes;
     for (COLORREF c : pixels) {
@@ -54,56 +29,54 @@ std::string BitmapFileBytes(int width, int height, const std::vector<COLORREF>& 
         indexes.push_back(static_cast<unsigned>(found - palette.begin()));
     }
     if (!indexed) palette.clear();
-    const size_t entry = core ? 3 : 4;
-    const size_t headerEnd = 14 + (core ? 12 : 40);
+    const size_t entry = core ? 3 : 4, headerEnd = core ? 26 : 54;
     std::string bytes(headerEnd + palette.size() * entry, '\0');
-    for (size_t i = 0; i < palette.size(); ++i)
-        Put(bytes, headerEnd + i * entry, (GetRValue(palette[i]) << 16) | (GetGValue(palette[i]) << 8) | GetBValue(palette[i]), 3);
-    const size_t pixelsAt = bytes.size();
-    const int bits = format == BmpFormat::Rle4 ? 4 : indexed ? 8 : 24;
-    const size_t stride = ((static_cast<size_t>(width) * bits + 31) / 32) * 4;
+    for (size_t i = 0; i < palette.size(); ++i) Put(bytes, headerEnd + i * entry, Bgr(palette[i]), 3);
+    const size_t pixelsAt = bytes.size(), w = static_cast<size_t>(width);
+    const int bits = indexed ? 8 : 24;
     for (int y = height - 1; y >= 0; --y) {   // bottom-up
-        const size_t from = static_cast<size_t>(y) * width;
-        if (format == BmpFormat::Rle8 || format == BmpFormat::Rle4) {
-            std::vector<unsigned> row(indexes.begin() + from, indexes.begin() + from + width);
-            RunRow(bytes, row, format == BmpFormat::Rle4, format == BmpFormat::Rle8 && y % 2 == 1);
+        const unsigned* row = &indexes[static_cast<size_t>(y) * w];
+        for (size_t x = 0; format == BmpFormat::Rle8 && x < w;) {
+            const size_t left = w - x;
+            if (y % 2 == 1 && left >= 3) {   // a literal run, odd at most: the word padding comes into play
+                const size_t n = std::min<size_t>(left, 101);
+                bytes += {'\0', static_cast<char>(n)};
+                for (size_t i = 0; i < n; ++i) bytes += static_cast<char>(row[x + i]);
+                if (n % 2) bytes += '\0';
+                x += n;
+                continue;
+            }
+            size_t run = 1;
+            while (run < left && run < 255 && row[x + run] == row[x]) ++run;
+            bytes += {static_cast<char>(run), static_cast<char>(row[x])};
+            x += run;
+        }
+        if (format == BmpFormat::Rle8) {
+            bytes += std::string("\0\0\0\1", y == 0 ? 4 : 2);   // row end, then picture end
             continue;
         }
-        std::string line(stride, '\0');
-        for (int x = 0; x < width; ++x) {
-            const COLORREF c = pixels[from + x];
-            if (indexed) line[x] = static_cast<char>(indexes[from + x]);
-            else Put(line, static_cast<size_t>(x) * 3, (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c), 3);
-        }
+        std::string line(((w * bits + 31) / 32) * 4, '\0');
+        for (size_t x = 0; x < w; ++x)
+            if (indexed) line[x] = static_cast<char>(row[x]);
+            else Put(line, x * 3, Bgr(pixels[static_cast<size_t>(y) * w + x]), 3);
         bytes += line;
     }
-    if (format == BmpFormat::Rle8 || format == BmpFormat::Rle4) bytes += std::string("\0\1", 2);
     bytes[0] = 'B';
     bytes[1] = 'M';
     Put(bytes, 2, static_cast<std::uint32_t>(bytes.size()), 4);
     Put(bytes, 10, static_cast<std::uint32_t>(pixelsAt), 4);
-    if (core) {
-        Put(bytes, 14, 12, 4);
-        Put(bytes, 18, static_cast<std::uint32_t>(width), 2);
-        Put(bytes, 20, static_cast<std::uint32_t>(height), 2);
-        Put(bytes, 22, 1, 2);
-        Put(bytes, 24, static_cast<std::uint32_t>(bits), 2);
-        return bytes;
+    Put(bytes, 14, core ? 12 : 40, 4);
+    const int field = core ? 2 : 4;   // the core header's width, height, planes and bit count are 16-bit
+    Put(bytes, 18, static_cast<std::uint32_t>(width), field);
+    Put(bytes, 18 + field, static_cast<std::uint32_t>(height), field);
+    Put(bytes, 18 + 2 * field, 1, 2);
+    Put(bytes, 20 + 2 * field, static_cast<std::uint32_t>(bits), 2);
+    if (!core) {
+        Put(bytes, 30, format == BmpFormat::Rle8 ? BI_RLE8 : BI_RGB, 4);
+        Put(bytes, 34, static_cast<std::uint32_t>(bytes.size() - pixelsAt), 4);
+        Put(bytes, 46, static_cast<std::uint32_t>(palette.size()), 4);
     }
-    Put(bytes, 14, 40, 4);
-    Put(bytes, 18, static_cast<std::uint32_t>(width), 4);
-    Put(bytes, 22, static_cast<std::uint32_t>(height), 4);
-    Put(bytes, 26, 1, 2);
-    Put(bytes, 28, static_cast<std::uint32_t>(bits), 2);
-    Put(bytes, 30, format == BmpFormat::Rle8 ? BI_RLE8 : format == BmpFormat::Rle4 ? BI_RLE4 : BI_RGB, 4);
-    Put(bytes, 34, static_cast<std::uint32_t>(bytes.size() - pixelsAt), 4);
-    Put(bytes, 46, static_cast<std::uint32_t>(palette.size()), 4);
-    return bytes;
-}
-
-void WriteBitmapFile(const std::wstring& path, int width, int height, const std::vector<COLORREF>& pixels,
-                     BmpFormat format) {
-    WriteFileBytes(path, BitmapFileBytes(width, height, pixels, format));
+    WriteFileBytes(path, bytes);
 }
 
 void WriteSyntheticSkin(const std::wstring& folder, const SkinShape& s, BmpFormat format) {

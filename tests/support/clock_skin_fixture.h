@@ -26,17 +26,14 @@ struct SkinShape {
     int numbersExtraWidth = 0;   // pixels beyond 11 cells (cells stay digitWidth wide)
 };
 
-// How a test bitmap is stored: 24-bit; RLE8 or RLE4 over a palette of the colours it uses (RLE8 writes
-// every other row as literal runs, the rest as runs of one colour); the OS/2 core header with 24-bit
-// pixels or with 8-bit indexes into a three-byte palette of the colours used.
-enum class BmpFormat { Rgb24, Rle8, Rle4, Core24, Core8 };
+// How a test bitmap is stored: 24-bit; RLE8 over a palette of the colours it uses (every other row as
+// literal runs, the rest as runs of one colour); the OS/2 core header, 24-bit or 8-bit over a palette.
+enum class BmpFormat { Rgb24, Rle8, Core24, Core8 };
 
 // Writes <folder>\Numbers.bmp and Text.bmp; creates the folder.
 void WriteSyntheticSkin(const std::wstring& folder, const SkinShape& shape = {}, BmpFormat format = BmpFormat::Rgb24);
 void WriteBitmapFile(const std::wstring& path, int width, int height, const std::vector<COLORREF>& pixels,
                      BmpFormat format = BmpFormat::Rgb24);
-// The same as the bytes of a file.
-std::string BitmapFileBytes(int width, int height, const std::vector<COLORREF>& pixels, BmpFormat format);
 
 // Which cell a colour belongs to.
 std::optional<int> DigitOfColor(COLORREF c);

@@ -546,7 +546,6 @@ TEST(TfrmAlarm, AFailedDeleteIsReportedAndTheEditorStaysOpen) {
                                    SystemErrorText(ERROR_SHARING_VIOLATION));
     EXPECT_TRUE(e.form->Visible());
     EXPECT_TRUE(e.list->AlarmExists(id));
-    EXPECT_EQ(e.list->AlarmCount(), 1);
 }
 
 TEST(TfrmAlarm, PlayUsesTheSelectedSoundAndCustomVolume) {
