@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include "base/text.h"
 #include "base/window.h"
+#include "resources/alarms_page_res.h"
 #include "resources/resource.h"
 #include "support/desktop.h"
 #include "support/loopback_sntp.h"
@@ -23,6 +25,9 @@ protected:
         SetEnvironmentVariableW(L"VANTORIC_SNTP_PORT", std::to_wstring(timeServer.port()).c_str());
         EndStrayPrograms();
         SettingsIn(dir.path());
+        // One alarm, a month ahead, for the Alarms page's keys.
+        WriteUtf16File(dir.File(L"alarms.ini"), L"[Alarm1]\r\nid=1\r\nType=Once\r\nEnabled=1\r\nMessageEn=1\r\n"
+                                                L"Message=Far ahead\r\nDateTime=" + LocalTimeIn(30 * 86400) + L"\r\n");
         program = LaunchProgram();
         ASSERT_TRUE(program.process);
         ASSERT_TRUE(WaitUntil([&] { return Main() != nullptr; }, 30000));
@@ -38,6 +43,25 @@ protected:
         PostMessageW(Main(), command, 0, 0);
         return WaitUntil([] { return IsWindowVisible(Main()) && GetForegroundWindow() == Main(); }, 10000);
     }
+
+    // The Alarms page in front, its first row clicked: the list has the focus and the row is selected.
+    static HWND AlarmListWithFocus() {
+        HWND list = ChildById(Main(), IDC_AL_LVALARMS), tabs = nullptr;
+        for (HWND c : ChildWindows(Main()))
+            if (ClassOf(c) == L"SysTabControl32") tabs = c;
+        if (!list || !tabs) return nullptr;
+        // Along the tab strip until the "Alarms" tab is hit.
+        const RECT strip = WindowRectOf(tabs);
+        for (LONG x = strip.left + 8; x < strip.right && !IsWindowVisible(list); x += 12) {
+            ClickAt({x, strip.top + 10});
+            WaitUntil([&] { return IsWindowVisible(list) != FALSE; }, 300);
+        }
+        const RECT header = WindowRectOf(FindWindowExW(list, nullptr, L"SysHeader32", nullptr));
+        ClickAt({WindowRectOf(list).left + 100, header.bottom + 8});   // the "Alarm" column, past the check box
+        const bool ready = WaitUntil([&] { return FocusOf(list) == list && SelectedRow(list) == 0; }, 5000);
+        return ready ? list : nullptr;
+    }
+    static LRESULT SelectedRow(HWND list) { return SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED); }
 
     LoopbackSntpServer timeServer{[](const Bytes& r) { return std::optional<Bytes>(ServerReply(r, 30)); }};
     TempDir dir;
@@ -102,4 +126,23 @@ TEST_F(DialogKeys, EnterInTheServerBoxGetsTheTimeOfThatServer) {
     // Get Time asked the server typed, 30 seconds ahead of this machine.
     EXPECT_TRUE(WaitUntil([&] { return TextOf(GetDlgItem(page, IDC_LBDIFF)).rfind(L"- 00:00:", 0) == 0; }, 10000));
     EXPECT_EQ(timeServer.requests(), 1);
+}
+
+// Closing the alarm editor gives the main dialog its activation back: the list's keys work at once.
+TEST_F(DialogKeys, F2EscThenDeleteAsksItsQuestion) {
+    ASSERT_TRUE(ShowDialog());
+    HWND list = AlarmListWithFocus();
+    ASSERT_NE(list, nullptr);
+    PressKeys({VK_F2});
+    HWND editor = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (editor = FindWindowW(L"#32770", L"Alarm")) && IsWindowVisible(editor); }, 10000));
+    PressKeys({VK_ESCAPE});
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(editor); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == Main() && FocusOf(list) == list; }, 5000))
+        << "in front: " << Narrow(ClassOf(GetForegroundWindow())) << ", focus: " << Narrow(ClassOf(FocusOf(list)));
+    EXPECT_EQ(SelectedRow(list), 0);
+    PressKeys({VK_DELETE});
+    HWND question = nullptr;
+    EXPECT_TRUE(WaitUntil([&] { return (question = ShownDialogSaying(program.id, L"Delete Alarm \"Far ahead\" ?")) != nullptr; }, 5000));
+    if (question) PressKeys({'N'});
 }

@@ -4,6 +4,8 @@
 #include <olectl.h>
 #include <sddl.h>
 
+#include <thread>
+
 #include "base/handles.h"
 #include "base/text.h"
 #include "support/test_support.h"
@@ -155,6 +157,62 @@ TEST_F(RedirectedClassesRoot, TypeLibraryDescribesTheInterfaceForMarshalling) {
 
     ASSERT_EQ(UnregisterServer(module_), S_OK);
     EXPECT_FALSE(HasKey(L"TypeLib\\{D5DDAA42-85F0-4024-9F50-318597947C7F}"));
+}
+
+// The proxy and stub of a call between apartments are built from the registered type library, as in the
+// surrogate. The proxy's class is named to each apartment: the marshaller looks for it in the machine's
+// own classes, which the redirection does not reach.
+TEST_F(RedirectedClassesRoot, SyncTimeFromAnotherApartmentReachesTheObjectThroughItsProxy) {
+    static constexpr CLSID kTypeLibraryMarshaller = {0x00020424, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+    ASSERT_EQ(RegisterServer(module_), S_OK);
+    vt::UniqueLibrary dll(LoadLibraryW(module_.c_str()));
+    ASSERT_TRUE(dll);
+    auto getClassObject = reinterpret_cast<HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**)>(
+        reinterpret_cast<void*>(GetProcAddress(dll.get(), "DllGetClassObject")));
+    ASSERT_TRUE(getClassObject);
+    vt::UniqueHandle ready(CreateEventW(nullptr, TRUE, FALSE, nullptr)), done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    HRESULT marshalled = E_UNEXPECTED, called = E_UNEXPECTED;
+    IStream* stream = nullptr;
+    std::thread owner([&] {   // the object's single-threaded apartment, serving calls as messages
+        vt::ComApartment apartment;
+        CoRegisterPSClsid(IID_IMyPrivilegedObject, kTypeLibraryMarshaller);
+        vt::ComPtr<IClassFactory> factory;
+        vt::ComPtr<IMyPrivilegedObject> object;
+        marshalled = getClassObject(CLSID_MyPrivilegedObject, IID_IClassFactory, factory.put_void());
+        if (SUCCEEDED(marshalled)) marshalled = factory->CreateInstance(nullptr, IID_IMyPrivilegedObject, object.put_void());
+        if (SUCCEEDED(marshalled))
+            marshalled = CoMarshalInterThreadInterfaceInStream(IID_IMyPrivilegedObject, object.get(), &stream);
+        SetEvent(ready.get());
+        HANDLE finished = done.get();
+        while (MsgWaitForMultipleObjects(1, &finished, FALSE, 10000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        }
+    });
+    std::thread caller([&] {
+        {
+            vt::ComApartment apartment(COINIT_MULTITHREADED);
+            CoRegisterPSClsid(IID_IMyPrivilegedObject, kTypeLibraryMarshaller);
+            WaitForSingleObject(ready.get(), 10000);
+            vt::ComPtr<IMyPrivilegedObject> proxy;
+            if (stream) called = CoGetInterfaceAndReleaseStream(stream, IID_IMyPrivilegedObject, proxy.put_void());
+            if (proxy) {
+                BSTR empty = SysAllocString(L"");
+                called = proxy->SyncTime(empty);
+                SysFreeString(empty);
+            }
+        }
+        SetEvent(done.get());
+    });
+    caller.join();
+    owner.join();
+    EXPECT_EQ(marshalled, S_OK);
+    EXPECT_EQ(called, E_ABORT);   // the object's own answer for an empty host: the clock is not touched
+
+    ASSERT_EQ(UnregisterServer(module_), S_OK);
+    EXPECT_FALSE(HasKey(L"TypeLib\\{D5DDAA42-85F0-4024-9F50-318597947C7F}"));
+    EXPECT_FALSE(HasKey(L"Interface\\{04004D01-2115-40D5-991F-D258C8CEF07E}"));
+    EXPECT_FALSE(HasKey(L"CLSID\\" + kC));
 }
 
 TEST_F(RedirectedClassesRoot, AFailedRegistrationTakesBackWhatItWrote) {
