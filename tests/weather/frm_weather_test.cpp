@@ -70,6 +70,14 @@ struct FormUnderTest : IWeatherFormHost {
         SendMessageW(form->hwnd(), WM_COMMAND, MAKEWPARAM(id, code),
                      reinterpret_cast<LPARAM>(GetDlgItem(form->hwnd(), id)));
     }
+    // The page made, a place typed and "Get Weather" clicked.
+    TfrmWeather& AskFor(const wchar_t* place) {
+        form->Create(parent);
+        SetWindowTextW(form->cbFoundPlaces, place);
+        Command(IDC_CBFOUNDPLACES, CBN_EDITCHANGE);
+        Command(IDC_BTNGETWEATHERCOM, BN_CLICKED);
+        return *form;
+    }
 
     FakeNow clock;
     TestRegistryKey registry;
@@ -135,11 +143,7 @@ TEST(TfrmWeather, GetWeatherButtonFillsThePage) {
     LoopbackServer server([](const std::string&) { return Reply(WeatherData(L"golden.xml")); });
     SetWeatherServiceHost(server.HostAndPort());
     FormUnderTest t;
-    t.form->Create(t.parent);
-    TfrmWeather& f = *t.form;
-    SetWindowTextW(f.cbFoundPlaces, L"Paris, France");
-    t.Command(IDC_CBFOUNDPLACES, CBN_EDITCHANGE);
-    t.Command(IDC_BTNGETWEATHERCOM, BN_CLICKED);
+    TfrmWeather& f = t.AskFor(L"Paris, France");
     EXPECT_FALSE(IsWindowEnabled(f.btnGetWeatherCom));
     ASSERT_TRUE(PumpUntil([&] { return IsWindowEnabled(f.btnGetWeatherCom) != FALSE; }));
     SetWeatherServiceHost(L"");
@@ -162,11 +166,7 @@ TEST(TfrmWeather, MetricClickedDuringARequestIsFetchedWhenItEnds) {
     });
     SetWeatherServiceHost(server.HostAndPort());
     FormUnderTest t;
-    t.form->Create(t.parent);
-    TfrmWeather& f = *t.form;
-    SetWindowTextW(f.cbFoundPlaces, L"Oslo");
-    t.Command(IDC_CBFOUNDPLACES, CBN_EDITCHANGE);
-    t.Command(IDC_BTNGETWEATHERCOM, BN_CLICKED);
+    TfrmWeather& f = t.AskFor(L"Oslo");
     // What a click on "Metric Units" does: the auto radio button checks itself and reports the click.
     SendMessageW(f.rbMetricUnits, BM_SETCHECK, BST_CHECKED, 0);
     SendMessageW(f.rbEnglishUnits, BM_SETCHECK, BST_UNCHECKED, 0);

@@ -261,12 +261,19 @@ Ink InkOfAlarmCell(HWND lv) {
     return ink;
 }
 
-TEST_F(Page, LongMessageWrapsOntoASecondLine) {
+// The page on screen with 32-pixel rows and a narrow message column; the image list lives as long as the
+// returned handle.
+UniqueImageList ShowNarrowPage(TAlarmsPage& page, HWND parent, int parentShow) {
     UniqueImageList icons(ImageList_Create(32, 32, ILC_COLOR32, 1, 1));
     page.SetImageList(icons.get());
-    ShowWindow(parent, SW_SHOWNOACTIVATE);
+    ShowWindow(parent, parentShow);
     ShowWindow(page.hwnd(), SW_SHOWNOACTIVATE);
     ListView_SetColumnWidth(page.lvAlarms, 1, 90);
+    return icons;
+}
+
+TEST_F(Page, LongMessageWrapsOntoASecondLine) {
+    const UniqueImageList icons = ShowNarrowPage(page, parent, SW_SHOWNOACTIVATE);
     int id = Add(L"short", At(2024, 3, 5, 9, 0));
     Ink one = InkOfAlarmCell(page.lvAlarms);
     EXPECT_GT(one.rows, 3);
@@ -293,11 +300,7 @@ COLORREF FillOfCell(HWND lv, int column) {
 
 // A selected row has one colour across, the list focused or not: the long message's cell too.
 TEST_F(Page, LongMessageCellHasTheColourOfItsSelectedRow) {
-    UniqueImageList icons(ImageList_Create(32, 32, ILC_COLOR32, 1, 1));
-    page.SetImageList(icons.get());
-    ShowWindow(parent, SW_SHOW);
-    ShowWindow(page.hwnd(), SW_SHOWNOACTIVATE);
-    ListView_SetColumnWidth(page.lvAlarms, 1, 90);
+    const UniqueImageList icons = ShowNarrowPage(page, parent, SW_SHOW);
     Add(L"Bring the long report with the figures of the whole quarter", At(2024, 3, 5, 9, 0));
     Select(0);
     for (HWND focus : {page.bNew, page.lvAlarms}) {
