@@ -160,12 +160,21 @@ void TaskbarHost::ReshowAfterButtonsChanged(HWND clock) {
 // Wine's taskbar, once it is activated (a click on it, its menu, or the activation handed on when another
 // window closes), covers the clock window on screen while the window list still has the clock on top.
 void TaskbarHost::ReshowAfterTaskbarActivated(HWND clock) {
+    // The foreground, and what the taskbar's thread has active, focused and open (its Start menu):
+    // any change there may have raised the taskbar, the menu's opening and closing included.
+    GUITHREADINFO shell{};
+    shell.cbSize = sizeof shell;
+    const DWORD shellThread = GetWindowThreadProcessId(taskbar_, nullptr);
+    if (!GetGUIThreadInfo(shellThread, &shell)) shell = GUITHREADINFO{};
     const HWND foreground = GetForegroundWindow();
-    if (foreground == foreground_) return;
-    foreground_ = foreground;
-    if (foreground && (foreground == clock || GetWindowThreadProcessId(foreground, nullptr) ==
-                                                  GetWindowThreadProcessId(taskbar_, nullptr)))
-        ReshowSoon();
+    const TaskbarFocus now{foreground, shell.hwndActive, shell.hwndFocus, shell.hwndMenuOwner,
+                           shell.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE | GUI_SYSTEMMENUMODE)};
+    if (now == focus_) return;
+    const bool shellInvolved = foreground == clock || now.active != focus_.active || now.focus != focus_.focus ||
+                               now.menuOwner != focus_.menuOwner || now.menuFlags != focus_.menuFlags ||
+                               (foreground && GetWindowThreadProcessId(foreground, nullptr) == shellThread);
+    focus_ = now;
+    if (shellInvolved) ReshowSoon();
 }
 
 void TaskbarHost::Reshow(HWND clock) {

@@ -117,7 +117,12 @@ private:
     UniqueHandle pixels_;     // "Quellix-ClockPixels", the component's drawing
     SIZE pixelsSize_{};
     ULONG_PTR buttons_ = 0;   // the taskbar's shown children when last looked at
-    HWND foreground_ = nullptr;   // the foreground window when last looked at
+    // The foreground window and the taskbar thread's active, focused and menu windows when last looked at.
+    struct TaskbarFocus {
+        HWND foreground = nullptr, active = nullptr, focus = nullptr, menuOwner = nullptr;
+        DWORD menuFlags = 0;
+        bool operator==(const TaskbarFocus&) const = default;
+    } focus_;
     TakeClockFn takeClock_ = nullptr;
     ReleaseClockFn releaseClock_ = nullptr;
     SIZE answered_{};
