@@ -173,6 +173,14 @@ TEST_F(ClockRoad, ClockKeepsPaintingAfterTheCalendarTheForecastAndTheEditorClose
     PostMessageW(main, WM_CLOSE, 0, 0);   // the main dialog the editor came with
     ExpectPaintingAfter("the editor's Esc");
 
+    // Not a window of ours: the taskbar's own menu, opened and closed, raises the taskbar all the same.
+    RECT taskbar{};
+    GetWindowRect(FindWindowW(L"Shell_TrayWnd", nullptr), &taskbar);
+    ClickAt({taskbar.left + 20, (taskbar.top + taskbar.bottom) / 2});
+    ExpectPaintingAfter("the Start menu");
+    PressKeys({VK_ESCAPE});
+    ExpectPaintingAfter("the Start menu's Esc");
+
     PostMessageW(main, kQuitProgram, 0, 0);
     EXPECT_EQ(ExitCodeAfter(p, 20000), 0u);
     ForgetSettings();
