@@ -113,9 +113,20 @@ void TTrayClock::SetClockShown(bool shown) {
     // heard of the host's own window: it is looked up.
     if (!hostWindow_ || !IsWindow(hostWindow_)) hostWindow_ = FindWindowW(kHostWindowClass, nullptr);
     if (shown == clockShown_ && toldHost_ == hostWindow_) return;
+    // A clock that goes from the taskbar is left: what its hover opened closes as on any leave.
+    if (clockShown_ && !shown && hovered_) {
+        KillTimer(hwnd_, kLeaveTimer);
+        ReportLeave();
+    }
     clockShown_ = shown;
     toldHost_ = hostWindow_;
     if (hostWindow_) PostMessageW(hostWindow_, WM_CLOCKSHOW, shown ? 1 : 0, 0);
+}
+
+void TTrayClock::ReportLeave() {
+    hovered_ = false;
+    const POINT p = Cursor();
+    if (OnMouseLeave) OnMouseLeave(GetShiftState(), p.x, p.y);
 }
 
 void TTrayClock::DetachFromTaskbarClock() { leftPressed_ = rightPressed_ = false; }
@@ -343,7 +354,10 @@ void TTrayClock::ForwardedMouse(LPARAM code, ShiftState shift) {
     case WM_MBUTTONDBLCLK: MouseDown(MouseButton::Middle, shift | kDoubleClick); break;
     case WM_MOUSEHOVER: {
         const POINT p = Cursor();
-        if (OnMouseOver && !menuShowing_) OnMouseOver(shift, p.x, p.y);
+        if (OnMouseOver && !menuShowing_) {
+            hovered_ = true;
+            OnMouseOver(shift, p.x, p.y);
+        }
         break;
     }
     case WM_MOUSELEAVE: SetTimer(hwnd_, kLeaveTimer, kLeaveDelayMs, nullptr); break;
@@ -402,8 +416,7 @@ LRESULT TTrayClock::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (wParam == kLeaveTimer) {
             KillTimer(hwnd_, kLeaveTimer);
             TrackMouse(clockWindow_, TME_CANCEL | TME_HOVER | TME_LEAVE);
-            POINT p = Cursor();
-            if (OnMouseLeave) OnMouseLeave(GetShiftState(), p.x, p.y);
+            ReportLeave();
             return 1;
         }
         break;

@@ -124,6 +124,7 @@ private:
     static constexpr UINT kForwardedMouseMessage = WM_APP + 3;
 
     void AttachToTaskbarClock();
+    void ReportLeave();
     void DetachFromTaskbarClock();
     void TrackMouse(HWND window, DWORD flags);
     ShiftState GetShiftState() const;
@@ -161,6 +162,7 @@ private:
     HWND announcedClock_ = nullptr;
     HWND hostWindow_ = nullptr;   // the host's own window, from its announcement
     bool clockShown_ = true;
+    bool hovered_ = false;        // a hover was reported and no leave since
     HWND toldHost_ = nullptr;     // the host that was last told clockShown_
     WORD interval_ = 150;
     int clockWidth_ = 100;

@@ -33,10 +33,11 @@ DWORD ColorToPixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 
 
 HostClockWindow::HostClockWindow(TaskbarHost& host) : host_(host) {
     RegisterClassOnce(kTrayClockClass, &Proc, CS_DBLCLKS);
-    // Owned by no window: Wine restacks the windows that another process's window owns with their owner
-    // when the owner is activated, and the taskbar would then cover the clock on screen for good.
-    CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kTrayClockClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                    GetModuleHandleW(nullptr), this);
+    // Owned by the host's own hidden window, never by the taskbar: Wine restacks the windows that another
+    // process's window owns with their owner when the owner is activated, and the taskbar would then cover
+    // the clock on screen for good. Owned, it gets no button of its own on the taskbar.
+    CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kTrayClockClass, L"", WS_POPUP, 0, 0, 0, 0, host_.hwnd(),
+                    nullptr, GetModuleHandleW(nullptr), this);
     if (!hwnd_) throw std::runtime_error("Cannot create the clock window");
 }
 

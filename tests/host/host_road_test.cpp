@@ -71,8 +71,13 @@ TEST(HostRoad, ComponentPaintReachesTheHostsClockWindowOnScreen) {
     GetClassNameW(clock, cls, 64);
     EXPECT_STREQ(cls, L"TrayClockWClass");
     EXPECT_EQ(GetAncestor(clock, GA_PARENT), GetDesktopWindow()) << "the clock window must be top-level";
-    // Owned by the taskbar, it would be covered on screen whenever the taskbar is activated.
-    EXPECT_EQ(GetWindow(clock, GW_OWNER), nullptr);
+    // Owned by the taskbar, it would be covered on screen whenever the taskbar is activated; owned by none,
+    // it would get a taskbar button of its own. The host's own window owns it.
+    const HWND owner = GetWindow(clock, GW_OWNER);
+    DWORD ownerProcess = 0, clockProcess = 0;
+    GetWindowThreadProcessId(owner, &ownerProcess);
+    GetWindowThreadProcessId(clock, &clockProcess);
+    EXPECT_TRUE(owner && owner != FindTaskbarWindow() && ownerProcess == clockProcess);
     EXPECT_TRUE(GetWindowLongPtrW(clock, GWL_EXSTYLE) & WS_EX_TOPMOST);
 
     ASSERT_TRUE(PumpUntil([&] { return paints > 0 && tray->HasBackground(); }, 10000)) << "no paint was forwarded";

@@ -293,6 +293,17 @@ TEST_F(TrayClockMouse, LeaveIsReportedOneSecondAfterTheHostsNotice) {
     EXPECT_TRUE(TakeEvents().empty()) << "reported once";
 }
 
+// "Replace Windows Clock" off takes the clock away from under the pointer: what the hover opened closes.
+TEST_F(TrayClockMouse, ClockTakenOffTheTaskbarAfterAHoverReportsTheLeave) {
+    Forward(WM_MOUSEHOVER);
+    TakeEvents();
+    tray->SetClockShown(false);
+    EXPECT_EQ(TakeEvents(), (Strings{"leave"}));
+    tray->SetClockShown(true);
+    tray->SetClockShown(false);
+    EXPECT_TRUE(TakeEvents().empty()) << "no hover since the last leave";
+}
+
 TEST_F(TrayClockMouse, CancelCodeSuppressesThePendingLeave) {
     Forward(WM_MOUSELEAVE);
     Pump(300);
