@@ -32,15 +32,17 @@ struct LateDrive {
     }
 };
 
-// A folder on a slow share: each answer waits until the test lets it go.
+// A folder on a slow share: each answer waits until the test lets it go (asked on the test's own thread,
+// it answers at once rather than stop the test).
 struct SlowFolder : ISettingsFolderAccess {
     std::atomic<int> asked{0};
     std::atomic<DWORD> askedOn{0};
+    const DWORD testThread = GetCurrentThreadId();
     UniqueHandle answer{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
     bool Reachable(const std::wstring& dir) noexcept override {
         askedOn = GetCurrentThreadId();
         ++asked;
-        WaitForSingleObject(answer.get(), 10000);
+        if (askedOn != testThread) WaitForSingleObject(answer.get(), 10000);
         return SettingsFolderAccess().Reachable(dir);
     }
 };
