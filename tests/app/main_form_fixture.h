@@ -125,10 +125,7 @@ protected:
     LRESULT Send(UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return SendMessageW(form->hwnd(), msg, wp, lp); }
     // The 900 ms alarm checks until the settings folder's check, off the form's thread, let the options be read.
     bool TicksUntilRead() {
-        return test::PumpUntil([&] {
-            Send(WM_TIMER, kAlarmCheckTimer);
-            return !form->OptionsUnread();
-        }, 10000);
+        return test::PumpUntil([&] { return Send(WM_TIMER, kAlarmCheckTimer), !form->OptionsUnread(); }, 10000);
     }
     static constexpr WPARAM kAlarmCheckTimer = 2;
 

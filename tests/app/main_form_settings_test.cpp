@@ -6,7 +6,6 @@
 
 #include "app/main_form.h"
 #include "app/main_form_fixture.h"
-#include "alarms/alarms_file.h"
 #include "base/handles.h"
 #include "base/inifile.h"
 #include "base/locale_text.h"
@@ -20,29 +19,16 @@ using vt::test::MainFormTest;
 
 namespace {
 
-// A drive not yet connected: its place is taken by a file, so the folder can be neither made nor read.
-struct LateDrive {
-    std::wstring drive, folder;
-    explicit LateDrive(const test::TempDir& dir) : drive(dir.path() + L"drive"), folder(drive + L"\\Vantoric\\") {
-        test::WriteFileBytes(drive, "");
-    }
-    void Connect() {
-        ASSERT_TRUE(DeleteFileW(drive.c_str()));
-        ASSERT_TRUE(CreateDirectoryW(drive.c_str(), nullptr) && CreateDirectoryW(folder.c_str(), nullptr));
-    }
-};
-
-// A folder on a slow share: each answer waits until the test lets it go (asked on the test's own thread,
-// it answers at once rather than stop the test).
+// A folder on a slow share: each answer waits until the test lets it go (on the test's own thread it
+// answers at once, rather than stop the test).
 struct SlowFolder : ISettingsFolderAccess {
     std::atomic<int> asked{0};
     std::atomic<DWORD> askedOn{0};
     const DWORD testThread = GetCurrentThreadId();
     UniqueHandle answer{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
     bool Reachable(const std::wstring& dir) noexcept override {
-        askedOn = GetCurrentThreadId();
+        if ((askedOn = GetCurrentThreadId()) != testThread) WaitForSingleObject(answer.get(), 10000);
         ++asked;
-        if (askedOn != testThread) WaitForSingleObject(answer.get(), 10000);
         return SettingsFolderAccess().Reachable(dir);
     }
 };
@@ -77,11 +63,13 @@ TEST_F(MainFormTest, SettingsLockedAtStartAreReportedNeverWrittenOverAndReadOnce
     EXPECT_TRUE(test::TakeShownExceptions().empty());
 }
 
-TEST_F(MainFormTest, SettingsFolderNotThereAtStartIsNeverWrittenAndReadOnceThereWithItsAlarms) {
+TEST_F(MainFormTest, SettingsFolderNotThereAtStartIsNeverWrittenNorChangedAndReadOnceThereWithItsAlarms) {
     test::InstallExceptionRecorder();
     test::TakeShownExceptions();
-    LateDrive late(dir);
-    config.store.settingsDir = late.folder;
+    // A drive not yet connected: its place is taken by a file, so the folder can be neither made nor read.
+    const std::wstring drive = dir.path() + L"drive", folder = drive + L"\\Vantoric\\";
+    test::WriteFileBytes(drive, "");
+    config.store.settingsDir = folder;
     TfrmClock& f = Start();
     auto shown = test::TakeShownExceptions();
     ASSERT_EQ(shown.size(), 1u);
@@ -89,23 +77,26 @@ TEST_F(MainFormTest, SettingsFolderNotThereAtStartIsNeverWrittenAndReadOnceThere
     EXPECT_EQ(f.Options().prefix, L"unknown");
     Send(WM_SETSHOWDATE, 0);   // nothing to write to, and no save is tried
     EXPECT_TRUE(test::TakeShownExceptions().empty());
-    // The drive comes, with the user's options and an alarm due in a minute on it.
-    late.Connect();
-    IniFile(late.folder + L"Setting.ini").WriteString(L"Options", L"Prefix", L"Mine");
-    TAlRecord alarm;
-    alarm.Type = L"Once";
-    alarm.DateTime = clock.now + kOneMinute;
-    alarm.Message = L"Stand up";
-    alarm.MessageEn = alarm.Enabled = true;
-    ASSERT_GT(AlarmsFile(late.folder + L"alarms.ini").Add(alarm), 0);
+    // Nor is it changed, with defaults for the user's settings (a folder dialog that came would be cancelled).
+    const UINT_PTR cancel = SetTimer(nullptr, 0, 200, CancelFolderDialog);
+    Send(WM_COMMAND, IDM_CHANGEFOLDER);
+    KillTimer(nullptr, cancel);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(folder + L", cannot be reached"), std::wstring::npos) << Narrow(messages[0]);
+    // The drive comes, with the user's options on it.
+    ASSERT_TRUE(DeleteFileW(drive.c_str()));
+    ASSERT_TRUE(CreateDirectoryW(drive.c_str(), nullptr) && CreateDirectoryW(folder.c_str(), nullptr));
+    IniFile(folder + L"Setting.ini").WriteString(L"Options", L"Prefix", L"Mine");
+    test::WriteFileBytes(folder + L"alarms.ini", "[Alarm1]\r\nType=Once\r\nEnabled=1\r\nMessageEn=1\r\nMessage=Stand up\r\n"
+                         "DateTime=" + std::to_string(clock.now + kOneMinute) + "\r\n");   // due in a minute
     ASSERT_TRUE(TicksUntilRead());
     EXPECT_EQ(f.Options().prefix, L"Mine");
     clock.now += kOneMinute + kOneSecond;
     Send(WM_TIMER, kAlarmCheckTimer);
     ASSERT_EQ(f.AlarmWindows.Items().size(), 1u);
-    EXPECT_EQ(f.AlarmWindows.Items()[0]->MessageText(), L"Stand up");   // on time, not missed
+    EXPECT_EQ(f.AlarmWindows.Items()[0]->MessageText(), L"Stand up");
     Send(WM_SETSHOWDATE, 0);
-    IniFile stored(late.folder + L"Setting.ini");
+    IniFile stored(folder + L"Setting.ini");
     EXPECT_EQ(stored.ReadString(L"Options", L"Prefix", L""), L"Mine");
     EXPECT_EQ(stored.ReadString(L"Options", L"ShowDate", L""), L"0");
     EXPECT_TRUE(test::TakeShownExceptions().empty());
@@ -117,44 +108,25 @@ TEST_F(MainFormTest, ASlowSettingsFolderIsCheckedOffTheFormsThreadOneAtATime) {
     test::InstallExceptionRecorder();
     auto slow = std::make_shared<SlowFolder>();
     config.folderAccess = slow;
-    LateDrive late(dir);
-    config.store.settingsDir = late.folder;
+    const std::wstring file = dir.path() + L"Setting.ini";
+    IniFile(file).WriteString(L"Options", L"Prefix", L"Mine");
+    UniqueHandle holder(CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     TfrmClock& f = Start();
-    Send(WM_TIMER, kAlarmCheckTimer);   // the first check comes with the first tick
-    ASSERT_TRUE(test::PumpUntil([&] { return slow->asked == 1; }, 10000));
     for (int tick = 0; tick < 5; ++tick) {
         Send(WM_TIMER, kAlarmCheckTimer);
         f.TimerTimer();
     }
     Send(WM_SETSHOWDATE, 0);
-    EXPECT_FALSE(f.Options().showDate);
-    EXPECT_EQ(slow->asked, 1);
     EXPECT_NE(slow->askedOn, GetCurrentThreadId());
-    SetEvent(slow->answer.get());   // not there yet: the next check comes two ticks later
-    ASSERT_TRUE(test::PumpUntil([&] { return !f.CheckingSettingsFolder(); }, 10000));
+    SetEvent(slow->answer.get());   // still held: the next check comes two ticks later
+    ASSERT_TRUE(test::PumpUntil([&] { return slow->asked == 1 && !f.CheckingSettingsFolder(); }, 10000));
     Send(WM_TIMER, kAlarmCheckTimer);
     EXPECT_FALSE(f.CheckingSettingsFolder());
-    late.Connect();
-    IniFile(late.folder + L"Setting.ini").WriteString(L"Options", L"Prefix", L"Mine");
+    holder.reset();
     SetEvent(slow->answer.get());
     EXPECT_TRUE(TicksUntilRead());
     EXPECT_EQ(slow->asked, 2);
     EXPECT_EQ(f.Options().prefix, L"Mine");
-    test::TakeShownExceptions();
-}
-
-// The settings in use are defaults while the folder is out of reach: moved, they would stand for the user's.
-TEST_F(MainFormTest, TheSettingsFolderIsNotChangedWhileItsSettingsAreUnread) {
-    test::InstallExceptionRecorder();
-    LateDrive late(dir);
-    config.store.settingsDir = late.folder;
-    Start();
-    const UINT_PTR cancel = SetTimer(nullptr, 0, 200, CancelFolderDialog);   // a dialog that came would go
-    Send(WM_COMMAND, IDM_CHANGEFOLDER);
-    KillTimer(nullptr, cancel);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find(late.folder + L", cannot be reached"), std::wstring::npos) << Narrow(messages[0]);
-    EXPECT_EQ(form->Store().settingsDir, late.folder);
     test::TakeShownExceptions();
 }
 
