@@ -8,7 +8,7 @@ namespace vt {
 class ProgramClockPainter final : public IClockPainter {
 public:
     void InitClockPaint(const std::wstring& skinsDir) override { vt::InitClockPaint(skinsDir); }
-    void LoadClockOptions(const std::wstring& settingsDir) override { vt::LoadClockOptions(settingsDir); }
+    void LoadClockOptions(const std::wstring& settingsDir) override;
     bool HasTaskbarWindows() override;
     bool IsTaskbarVertical() override { return vt::IsTaskbarVertical(); }
     int CalcClockWidth() override { return vt::CalcClockWidth(); }
@@ -16,9 +16,14 @@ public:
     void UpdateClockDigits() override { vt::UpdateClockDigits(); }
     bool PictureOutdated() override { return vt::ClockPaint().PictureOutdated(); }
     void ReleaseWeatherIcon() override;
+    void ShowUpTimeForNow(bool on) override;
     void PaintClock(HDC dc, const RECT& clientRect, std::uint64_t background) override {
         vt::ClockPaint().PaintClockCached(dc, clientRect, background);
     }
+
+private:
+    bool upTimeForNow_ = false;
+    std::uint8_t storedMode_ = 0;   // the display the options hold, shown again after
 };
 
 }  // namespace vt

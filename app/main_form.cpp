@@ -26,6 +26,7 @@ TfrmClock::TfrmClock(MainFormConfig config, IMainFormSystem& system)
     : config_(std::move(config)), system_(system), trayIcon_(kTrayIconId, WM_TRAYICON) {
     if (!config_.host) config_.host = &defaultHost_;
     if (!config_.now) config_.now = &SystemClock();
+    if (!config_.folderAccess) config_.folderAccess = std::make_shared<SettingsFolderAccess>();
     if (config_.appDir.empty()) {
         config_.appDir = ModuleFolder();
         config_.appDir.pop_back();   // kept without the trailing backslash
@@ -144,6 +145,8 @@ void TfrmClock::CreatePages() {
     SendMessageW(ok_, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
     IMainDialog& dialog = *this;
     mainThread_ = std::make_unique<WindowMainThread>(hwnd_, kRunPostedTask);
+    folderWatch_ = std::make_unique<SettingsFolderWatch>(config_.folderAccess, *mainThread_,
+                                                         [this](bool reachable) { SettingsFolderChecked(reachable); });
     dateTimePage_ = std::make_unique<TDateTimePage>(dialog);
     skinsPage_ = std::make_unique<TSkinsPage>(dialog, config_.store, SkinsDir());
     timeZonesPage_ = std::make_unique<TTimeZonesPage>(dialog);
@@ -257,7 +260,8 @@ void TfrmClock::ProxyChanged(bool enabled) {
 }
 
 void TfrmClock::ReloadClockOptions() {
-    if (config_.painter) config_.painter->LoadClockOptions(config_.store.settingsDir);
+    // A folder not found reachable is not read here: the clock keeps what it shows until the check finds it.
+    if (config_.painter && !optionsUnread_) config_.painter->LoadClockOptions(config_.store.settingsDir);
 }
 
 void TfrmClock::BackToTabPage() { SelectPage(static_cast<int>(SendMessageW(tab_, TCM_GETCURSEL, 0, 0))); }
@@ -327,8 +331,6 @@ void TfrmClock::LoadOptions() {
 
 // Setting.ini or its folder could not be read at start: once it can, its options replace the defaults in use.
 bool TfrmClock::RereadOptions() {
-    // A share that is back may lack our folder beneath it: made now, as at start.
-    CreateFolderTree(config_.store.settingsDir);
     MainOptions read = options_;
     if (!vt::LoadOptions(config_.store, read).fileRead) return false;
     optionsUnread_ = false;
@@ -337,23 +339,38 @@ bool TfrmClock::RereadOptions() {
         ModelToControls();
         if (weather_) weather_->LoadFromOptions();
     }
-    if (config_.painter) config_.painter->LoadClockOptions(config_.store.settingsDir);
+    ReloadClockOptions();
     return true;
+}
+
+// The folder's check answered off the window's thread: only a folder found reachable is read here.
+void TfrmClock::SettingsFolderChecked(bool reachable) {
+    if (!reachable || !optionsUnread_ || !RereadOptions()) return;
+    // Its alarms too: the list was opened on the folder while it was not there.
+    if (alarmList_) alarmList_->Refresh();
 }
 
 void TfrmClock::SaveOptions() {
     // Options never read are never written: a start-up that failed early must not replace the user's file.
     if (!optionsLoaded_) return;
     if (hwnd_ && !destroyed_) ControlsToModel();
+    if (upTimeCountdown_ > 0 && !options_.upTime) EndUpTimeForNow();
     if (currentPage_ < 6) options_.activePage = currentPage_;
     WriteOptionsFile();
-    if (config_.painter) config_.painter->LoadClockOptions(config_.store.settingsDir);
+    ReloadClockOptions();
+}
+
+MainOptions TfrmClock::StoredOptions() const {
+    MainOptions stored = options_;
+    if (upTimeCountdown_ > 0) stored.upTime = false;   // the five seconds' uptime is shown, never kept
+    return stored;
 }
 
 void TfrmClock::WriteOptionsFile() {
-    // Defaults never replace a file that was not read.
-    if (optionsUnread_ && !RereadOptions()) return;
-    ReportSaveResult(vt::SaveOptions(config_.store, options_));
+    // Defaults never replace a file that was not read; nor does a save wait on its folder: the check
+    // reads it once it can be reached.
+    if (optionsUnread_) return;
+    ReportSaveResult(vt::SaveOptions(config_.store, StoredOptions()));
 }
 
 // Saves come with every change and every countdown tick: each failure is told once, until what failed is
@@ -397,12 +414,20 @@ void TfrmClock::ShowMain() {
 }
 
 void TfrmClock::ChangeSettingsFolder() {
+    // The settings in use are defaults: moved, they would stand for the user's in the new folder.
+    if (optionsUnread_) {
+        Message(L"The settings folder cannot be changed now: the current one, " + config_.store.settingsDir +
+                    L", cannot be reached, so its settings have not been read.\nThe change can be made once it "
+                    L"can be reached.",
+                kProductTitle, hwnd_, MB_ICONWARNING);
+        return;
+    }
     BrowseStartFolder = config_.store.settingsDir;
     std::wstring path;
     BrowseForSettingsFolder(hwnd_, L"Select a folder", BIF_RETURNONLYFSDIRS, path);
     if (path.empty()) return;
     ControlsToModel();
-    auto r = vt::ChangeSettingsFolder(config_.store, options_, path);
+    auto r = vt::ChangeSettingsFolder(config_.store, StoredOptions(), path);
     if (!r.error.empty()) MessageBoxW(hwnd_, r.error.c_str(), kProductTitle, MB_OK | MB_ICONERROR);
     if (r.changed) {
         if (alarmList_) alarmList_->Reopen(config_.store.settingsDir + L"alarms.ini");
@@ -472,6 +497,7 @@ void TfrmClock::Quit() {
 
 void TfrmClock::FormDestroy() {
     destroyed_ = true;
+    folderWatch_.reset();   // a check still waiting on the folder is left behind
     if (optionsLoaded_ && !savedForQuit_) WriteOptionsFile();
     UnregisterHotKey(hwnd_, kWeatherHotKeyId);
     EnableTimer(false);

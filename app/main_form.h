@@ -21,6 +21,7 @@
 #include "app/atomic_clock_page.h"
 #include "app/main_page.h"
 #include "app/new_version.h"
+#include "app/settings_folder_watch.h"
 #include "app/skins_page.h"
 #include "app/tray_icon.h"
 #include "clock/command_messages.h"
@@ -67,6 +68,8 @@ public:
     virtual void UpdateClockDigits() = 0;
     virtual bool PictureOutdated() = 0;   // the clock shows something new since its last paint
     virtual void ReleaseWeatherIcon() = 0;
+    // The uptime shown whatever the stored display, over reloads of the options, until switched off.
+    virtual void ShowUpTimeForNow(bool on) = 0;
     // dc holds the picture under the clock, which `background` names (see TTrayClock::BackgroundVersion).
     virtual void PaintClock(HDC dc, const RECT& clientRect, std::uint64_t background) = 0;
 };
@@ -112,6 +115,7 @@ struct MainFormConfig {
     std::wstring versionShort = L"1.0";
     std::wstring versionFull = L"1.0.0.1";
     RegistryPlace weatherStore;    // where the weather page keeps its values
+    std::shared_ptr<ISettingsFolderAccess> folderAccess;   // none: the file system's own
 };
 
 class TfrmClock : public Window<TfrmClock>, private IMainDialog, private ISoundPreview, private IWeatherFormHost,
@@ -145,6 +149,9 @@ public:
     const OptionsStore& Store() const { return config_.store; }
     bool ReallyQuit() const { return reallyQuit_; }
     int UpTimeCountdown() const { return upTimeCountdown_; }
+    // Setting.ini could not be read: the defaults are in use, and a check waits for its folder.
+    bool OptionsUnread() const { return optionsUnread_; }
+    bool CheckingSettingsFolder() const { return folderWatch_ && folderWatch_->Checking(); }
     bool TrayIconActive() const { return trayIcon_.Active(); }
     int CurrentPage() const { return currentPage_; }
     HMENU FastMenu() const { return GetSubMenu(fastMenu_.get(), 0); }   // the tray and quick menu
@@ -242,6 +249,7 @@ private:
     HWND PageOf(HWND control) const;
     void SetSwitch(bool MainOptions::*field, WPARAM wp);
     void ShowUpTime5();
+    void EndUpTimeForNow();
     void ToggleUpTime();
     void ShowFastMenu();
     void FillFastMenuChecks(HMENU menu);
@@ -249,7 +257,9 @@ private:
     void FormDestroy();
     void Quit();
     void WriteOptionsFile();
+    MainOptions StoredOptions() const;   // what is saved: the options less a passing display
     bool RereadOptions();
+    void SettingsFolderChecked(bool reachable);
     void ReportSaveFailure(const std::wstring& text);
     void ReportSaveResult(OptionsSaveResult saved);
     void HideToTray();
@@ -280,6 +290,7 @@ private:
     std::unique_ptr<ForecastWidgetSlot> frmNimbrel_;   // the widget itself is made on first use
     std::unique_ptr<TfrmCalendar2> calendar_;
     std::unique_ptr<WindowMainThread> mainThread_;
+    std::unique_ptr<SettingsFolderWatch> folderWatch_;   // posts through mainThread_, so goes before it
     std::unique_ptr<TDateTimePage> dateTimePage_;
     std::unique_ptr<TSkinsPage> skinsPage_;
     std::unique_ptr<TTimeZonesPage> timeZonesPage_;

@@ -239,17 +239,20 @@ void TfrmClock::EnableTimer(bool on) {
     else KillTimer(hwnd_, kClockTimer);
 }
 
+// The five seconds' uptime ends: by itself, or because the user turned the uptime off meanwhile.
+void TfrmClock::EndUpTimeForNow() {
+    upTimeCountdown_ = 0;
+    if (config_.painter) config_.painter->ShowUpTimeForNow(false);
+}
+
 void TfrmClock::TimerTimer() {
-    if (upTimeCountdown_ != 0) {
-        --upTimeCountdown_;
-        if (upTimeCountdown_ <= 0) {
-            upTimeCountdown_ = 0;
-            ControlsToModel();
-            options_.upTime = false;
-            ModelToControls();
-            SaveOptions();
-            RefreshClock();
-        }
+    if (upTimeCountdown_ != 0 && --upTimeCountdown_ <= 0) {
+        EndUpTimeForNow();
+        ControlsToModel();
+        options_.upTime = false;
+        ModelToControls();
+        SaveOptions();
+        RefreshClock();
     }
     RefreshClock();
     int hour = DecodeDateTime(config_.now->Now()).hour;

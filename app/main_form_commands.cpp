@@ -71,6 +71,7 @@ void TfrmClock::ShowUpTime5() {
     upTimeCountdown_ = 5;
     options_.upTime = true;
     ModelToControls();
+    if (config_.painter) config_.painter->ShowUpTimeForNow(true);
     SaveOptions();
     RefreshClock();
 }
@@ -233,7 +234,7 @@ LRESULT TfrmClock::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_TIMER:
         if (wp == kClockTimer) TimerTimer();
         else if (wp == kAlarmTimer) {
-            if (optionsUnread_) RereadOptions();
+            if (optionsUnread_ && folderWatch_) folderWatch_->Tick(config_.store.settingsDir);
             if (alarmList_) alarmList_->Tick();
         }
         return 0;

@@ -329,6 +329,15 @@ bool CreateFolderTree(const std::wstring& dir) {
     return false;
 }
 
+bool SettingsFolderAccess::Reachable(const std::wstring& dir) noexcept {
+    try {
+        // A share that is back may lack our folder beneath it: made now, as at start.
+        return CreateFolderTree(dir) && !IniFile(WithSlash(dir) + kSettingsFileName).Unreadable();
+    } catch (...) {
+        return false;
+    }
+}
+
 std::wstring ResolveSettingsDir(const OptionsStore& store) {
     std::wstring dir = ReadAppDataDir(store);
     if (dir.empty()) {

@@ -64,6 +64,20 @@ bool WriteAppDataDir(const OptionsStore& store, const std::wstring& dir);
 std::wstring ResolveSettingsDir(const OptionsStore& store);
 bool CreateFolderTree(const std::wstring& dir);
 
+// The settings folder as a check for it sees it. Its answers may take seconds (a slow or dropped share):
+// it is asked off the window's thread.
+class ISettingsFolderAccess {
+public:
+    virtual ~ISettingsFolderAccess() = default;
+    // Makes the folder when it is missing; true when it is there and its Setting.ini, if any, can be read.
+    virtual bool Reachable(const std::wstring& dir) noexcept = 0;
+};
+
+class SettingsFolderAccess final : public ISettingsFolderAccess {
+public:
+    bool Reachable(const std::wstring& dir) noexcept override;
+};
+
 // "LastSync" and "NextSync" in Setting.ini, as date-time text of the user's locale. False when the
 // file could not be saved.
 bool RecordSuccessfulSync(const OptionsStore& store, TDateTime now);

@@ -68,14 +68,11 @@ bool ContainsServer(const std::vector<std::wstring>& items, const std::wstring& 
 // ---- TAtomicClock ----
 
 TAtomicClock::TAtomicClock(IAtomicClockView& view, ISyncTimesStore& times, AtomicClockDeps deps)
-    : view_(view), times_(times), deps_(std::move(deps)), nextSync_(deps_.nextSync), gate_(std::make_shared<PostGate>()) {}
+    : view_(view), times_(times), deps_(std::move(deps)), nextSync_(deps_.nextSync), gate_(deps_.mainThread) {}
 
 TAtomicClock::~TAtomicClock() {
-    {
-        // A worker left waiting on its server may answer later: from now on nothing reaches the main thread.
-        std::lock_guard<std::mutex> l(gate_->lock);
-        gate_->open = false;
-    }
+    // A worker left waiting on its server may answer later: from now on nothing reaches the main thread.
+    gate_.Close();
     // Quitting never waits on the network: one short wait for all, then the workers are left to end.
     const DWORD deadline = GetTickCount() + kStopWaitMs;
     if (timeServiceThread_) timeServiceThread_->Stop(kStopWaitMs);
@@ -112,18 +109,22 @@ void LeavableWorker::JoinOrLeave(DWORD deadline) {
     else thread_.detach();
 }
 
-std::function<void(std::function<void()>)> TAtomicClock::Poster() const {
-    // Made on the main thread, so the worker never touches the page itself. Posting happens under the
-    // gate's lock, so once the page has closed it no worker reaches the main-thread poster either.
-    std::shared_ptr<PostGate> gate = gate_;
-    IMainThread* mainThread = deps_.mainThread;
-    return [gate, mainThread](std::function<void()> step) {
-        std::lock_guard<std::mutex> l(gate->lock);
-        if (!gate->open) return;
-        mainThread->Post([gate, step = std::move(step)] {
-            if (gate->open) step();   // main thread, as the page's destruction
+std::function<void(std::function<void()>)> PostGate::Poster() const {
+    // Posting happens under the gate's lock, so once it is closed no worker reaches the poster either.
+    std::shared_ptr<State> state = state_;
+    IMainThread* mainThread = mainThread_;
+    return [state, mainThread](std::function<void()> step) {
+        std::lock_guard<std::mutex> l(state->lock);
+        if (!state->open) return;
+        mainThread->Post([state, step = std::move(step)] {
+            if (state->open) step();   // main thread, as the closing
         });
     };
+}
+
+void PostGate::Close() {
+    std::lock_guard<std::mutex> l(state_->lock);
+    state_->open = false;
 }
 
 void TAtomicClock::ShowAtomicClockPage() {
@@ -147,7 +148,7 @@ void TAtomicClock::bGetClick() {
     std::wstring server = TakeServer();
     querying_ = true;
     // The worker holds the query and the gate itself; `this` is used only by the steps the gate lets through.
-    queryWorker_.Start([this, query = deps_.query, server, post = Poster()] {
+    queryWorker_.Start([this, query = deps_.query, server, post = gate_.Poster()] {
         try {
             std::optional<TDateTime> offset = query->ServerOffset(server);
             post([this, offset] { GetAtomTime(offset); });
@@ -191,7 +192,7 @@ void TAtomicClock::bUpdateClick() {
     std::wstring server = TakeServer();
     adjusting_ = true;
     if (!deps_.vistaOrLater) {
-        adjustWorker_.Start([this, adjuster = deps_.localAdjuster, server, post = Poster()] {
+        adjustWorker_.Start([this, adjuster = deps_.localAdjuster, server, post = gate_.Poster()] {
             try {
                 bool adjusted = adjuster->Adjust(server);
                 post([this, adjusted] {
@@ -264,7 +265,7 @@ void TimeServiceThread::Serve(std::shared_ptr<State> state) {
 
 void TAtomicClock::AdjustThroughTimeService(const std::wstring& server) {
     if (!timeServiceThread_) timeServiceThread_ = std::make_unique<TimeServiceThread>();
-    timeServiceThread_->Run([factory = deps_.timeServiceFactory, server, post = Poster(), this](ComPtr<IMyPrivilegedObject>& service) {
+    timeServiceThread_->Run([factory = deps_.timeServiceFactory, server, post = gate_.Poster(), this](ComPtr<IMyPrivilegedObject>& service) {
         std::exception_ptr creationError;
         HRESULT hr = E_FAIL;
         if (!service) {

@@ -168,6 +168,25 @@ private:
     std::thread thread_;
 };
 
+// Hands workers' steps to the main thread until it is closed: a worker left running at the end reaches
+// nothing of its owner, neither the step nor the main thread's poster.
+class PostGate {
+public:
+    explicit PostGate(IMainThread* mainThread) : state_(std::make_shared<State>()), mainThread_(mainThread) {}
+    // Made on the main thread, called on workers.
+    std::function<void(std::function<void()>)> Poster() const;
+    // Main thread: no step posted before or after runs.
+    void Close();
+
+private:
+    struct State {
+        std::mutex lock;
+        bool open = true;
+    };
+    std::shared_ptr<State> state_;
+    IMainThread* mainThread_;
+};
+
 // One worker thread that holds only shared state. At the end it is joined when it finishes in time,
 // otherwise left to finish by itself: nothing it touches goes away with its owner.
 class LeavableWorker {
@@ -229,7 +248,6 @@ private:
     void AdjustThroughTimeService(const std::wstring& server);
     // Main thread: the time service's answer (or the failure to create it) came back.
     void TimeServiceAnswered(HRESULT hr, bool hasService, std::exception_ptr creationError);
-    std::function<void(std::function<void()>)> Poster() const;
 
     IAtomicClockView& view_;
     ISyncTimesStore& times_;
@@ -242,12 +260,7 @@ private:
     bool adjusting_ = false;
     bool hasTimeService_ = false;   // mirrors the object slot of the time-service thread
     std::unique_ptr<TimeServiceThread> timeServiceThread_;
-    // Posted steps share it and do nothing once the page has closed it.
-    struct PostGate {
-        std::mutex lock;
-        bool open = true;
-    };
-    std::shared_ptr<PostGate> gate_;
+    PostGate gate_;   // closed by the destruction
     LeavableWorker queryWorker_;
     LeavableWorker adjustWorker_;
 };

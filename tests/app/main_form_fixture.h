@@ -38,6 +38,8 @@ public:
     void UpdateClockDigits() override { ++digits; }
     bool PictureOutdated() override { return true; }
     void ReleaseWeatherIcon() override {}
+    bool upTimeForNow = false;
+    void ShowUpTimeForNow(bool on) override { upTimeForNow = on; }
     void PaintClock(HDC, const RECT&, std::uint64_t) override {}
 };
 
@@ -121,6 +123,11 @@ protected:
         return IniFile(dir.path() + L"Setting.ini").ReadString(L"Options", key, L"<missing>");
     }
     LRESULT Send(UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return SendMessageW(form->hwnd(), msg, wp, lp); }
+    // The 900 ms alarm checks until the settings folder's check, off the form's thread, let the options be read.
+    bool TicksUntilRead() {
+        return test::PumpUntil([&] { return Send(WM_TIMER, kAlarmCheckTimer), !form->OptionsUnread(); }, 10000);
+    }
+    static constexpr WPARAM kAlarmCheckTimer = 2;
 
     test::TempDir dir;
     std::wstring keyBase;

@@ -11,14 +11,33 @@
 #include "base/locale_text.h"
 #include "base/text.h"
 #include "clock/command_messages.h"
+#include "resources/resource.h"
 #include "support/test_support.h"
 
 using namespace vt;
 using vt::test::MainFormTest;
 
 namespace {
-constexpr WPARAM kAlarmCheckTimer = 2;   // the form's 900 ms check
+
+// A folder on a slow share: each answer waits until the test lets it go (on the test's own thread it
+// answers at once, rather than stop the test).
+struct SlowFolder : ISettingsFolderAccess {
+    std::atomic<int> asked{0};
+    std::atomic<DWORD> askedOn{0};
+    const DWORD testThread = GetCurrentThreadId();
+    UniqueHandle answer{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+    bool Reachable(const std::wstring& dir) noexcept override {
+        if ((askedOn = GetCurrentThreadId()) != testThread) WaitForSingleObject(answer.get(), 10000);
+        ++asked;
+        return SettingsFolderAccess().Reachable(dir);
+    }
+};
+
+void CALLBACK CancelFolderDialog(HWND, UINT, UINT_PTR, DWORD) {
+    if (HWND dialog = FindWindowW(L"#32770", nullptr)) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
 }
+
+}  // namespace
 
 TEST_F(MainFormTest, SettingsLockedAtStartAreReportedNeverWrittenOverAndReadOnceFree) {
     test::InstallExceptionRecorder();
@@ -35,7 +54,7 @@ TEST_F(MainFormTest, SettingsLockedAtStartAreReportedNeverWrittenOverAndReadOnce
     EXPECT_EQ(f.Options().prefix, L"unknown");   // the defaults meanwhile
     Send(WM_SETSHOWDATE, 0);
     holder.reset();
-    Send(WM_TIMER, kAlarmCheckTimer);   // the file can be read again
+    EXPECT_TRUE(TicksUntilRead());   // the file can be read again
     EXPECT_EQ(f.Options().prefix, L"Mine");
     Send(WM_SETSHOWDATE, 0);   // a change after the read is saved over the user's own values
     EXPECT_EQ(Stored(L"Prefix"), L"Mine");
@@ -44,7 +63,7 @@ TEST_F(MainFormTest, SettingsLockedAtStartAreReportedNeverWrittenOverAndReadOnce
     EXPECT_TRUE(test::TakeShownExceptions().empty());
 }
 
-TEST_F(MainFormTest, SettingsFolderNotThereAtStartIsNeverWrittenAndReadOnceThere) {
+TEST_F(MainFormTest, SettingsFolderNotThereAtStartIsNeverWrittenNorChangedAndReadOnceThereWithItsAlarms) {
     test::InstallExceptionRecorder();
     test::TakeShownExceptions();
     // A drive not yet connected: its place is taken by a file, so the folder can be neither made nor read.
@@ -58,17 +77,57 @@ TEST_F(MainFormTest, SettingsFolderNotThereAtStartIsNeverWrittenAndReadOnceThere
     EXPECT_EQ(f.Options().prefix, L"unknown");
     Send(WM_SETSHOWDATE, 0);   // nothing to write to, and no save is tried
     EXPECT_TRUE(test::TakeShownExceptions().empty());
+    // Nor is it changed, with defaults for the user's settings (a folder dialog that came would be cancelled).
+    const UINT_PTR cancel = SetTimer(nullptr, 0, 200, CancelFolderDialog);
+    Send(WM_COMMAND, IDM_CHANGEFOLDER);
+    KillTimer(nullptr, cancel);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(folder + L", cannot be reached"), std::wstring::npos) << Narrow(messages[0]);
     // The drive comes, with the user's options on it.
     ASSERT_TRUE(DeleteFileW(drive.c_str()));
     ASSERT_TRUE(CreateDirectoryW(drive.c_str(), nullptr) && CreateDirectoryW(folder.c_str(), nullptr));
     IniFile(folder + L"Setting.ini").WriteString(L"Options", L"Prefix", L"Mine");
-    Send(WM_TIMER, kAlarmCheckTimer);
+    test::WriteFileBytes(folder + L"alarms.ini", "[Alarm1]\r\nType=Once\r\nEnabled=1\r\nMessageEn=1\r\nMessage=Stand up\r\n"
+                         "DateTime=" + std::to_string(clock.now + kOneMinute) + "\r\n");   // due in a minute
+    ASSERT_TRUE(TicksUntilRead());
     EXPECT_EQ(f.Options().prefix, L"Mine");
+    clock.now += kOneMinute + kOneSecond;
+    Send(WM_TIMER, kAlarmCheckTimer);
+    ASSERT_EQ(f.AlarmWindows.Items().size(), 1u);
+    EXPECT_EQ(f.AlarmWindows.Items()[0]->MessageText(), L"Stand up");
     Send(WM_SETSHOWDATE, 0);
     IniFile stored(folder + L"Setting.ini");
     EXPECT_EQ(stored.ReadString(L"Options", L"Prefix", L""), L"Mine");
     EXPECT_EQ(stored.ReadString(L"Options", L"ShowDate", L""), L"0");
     EXPECT_TRUE(test::TakeShownExceptions().empty());
+}
+
+// A share may take seconds to answer: its check runs off the form's thread, one at a time and further
+// apart each time, while the clock ticks and the dialog answers.
+TEST_F(MainFormTest, ASlowSettingsFolderIsCheckedOffTheFormsThreadOneAtATime) {
+    test::InstallExceptionRecorder();
+    auto slow = std::make_shared<SlowFolder>();
+    config.folderAccess = slow;
+    const std::wstring file = dir.path() + L"Setting.ini";
+    IniFile(file).WriteString(L"Options", L"Prefix", L"Mine");
+    UniqueHandle holder(CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    TfrmClock& f = Start();
+    for (int tick = 0; tick < 5; ++tick) {
+        Send(WM_TIMER, kAlarmCheckTimer);
+        f.TimerTimer();
+    }
+    Send(WM_SETSHOWDATE, 0);
+    EXPECT_NE(slow->askedOn, GetCurrentThreadId());
+    SetEvent(slow->answer.get());   // still held: the next check comes two ticks later
+    ASSERT_TRUE(test::PumpUntil([&] { return slow->asked == 1 && !f.CheckingSettingsFolder(); }, 10000));
+    Send(WM_TIMER, kAlarmCheckTimer);
+    EXPECT_FALSE(f.CheckingSettingsFolder());
+    holder.reset();
+    SetEvent(slow->answer.get());
+    EXPECT_TRUE(TicksUntilRead());
+    EXPECT_EQ(slow->asked, 2);
+    EXPECT_EQ(f.Options().prefix, L"Mine");
+    test::TakeShownExceptions();
 }
 
 TEST_F(MainFormTest, SettingsReadOnceFreeKeepTheStoredZoneAndNextSync) {
@@ -79,7 +138,7 @@ TEST_F(MainFormTest, SettingsReadOnceFreeKeepTheStoredZoneAndNextSync) {
     UniqueHandle holder(CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     TfrmClock& f = Start();
     holder.reset();
-    Send(WM_TIMER, kAlarmCheckTimer);   // read now
+    ASSERT_TRUE(TicksUntilRead());
     SendMessageW(f.Page(5), WM_TIMER, 4, 0);   // the synchronisation's tick: not due before tomorrow
     Send(WM_SETSHOWDATE, 0);
     EXPECT_EQ(Stored(L"NextSync"), tomorrow);

@@ -108,15 +108,20 @@ TEST_F(MainFormTest, SwitchMessagesCheckOnlyForOne) {
     }
 }
 
-TEST_F(MainFormTest, UptimeForFiveSecondsReturnsToTheTimeByItself) {
+TEST_F(MainFormTest, UptimeForFiveSecondsReturnsToTheTimeByItselfAndIsNeverStored) {
     TfrmClock& f = Start();
     Send(WM_SHOWUPTIME5);
     EXPECT_TRUE(f.Options().upTime);
-    EXPECT_EQ(Stored(L"Mode"), L"1");
+    EXPECT_TRUE(painter.upTimeForNow);
+    EXPECT_EQ(Stored(L"Mode"), L"0");   // shown, not kept
     for (int i = 0; i < 4; ++i) f.TimerTimer();
     EXPECT_TRUE(f.Options().upTime);
     f.TimerTimer();
     EXPECT_FALSE(f.Options().upTime);
+    EXPECT_FALSE(painter.upTimeForNow);
+    EXPECT_EQ(Stored(L"Mode"), L"0");
+    Send(WM_SHOWUPTIME5);
+    Send(WM_QUITPROGRAM);   // within the five seconds: the display chosen before is what is kept
     EXPECT_EQ(Stored(L"Mode"), L"0");
 }
 

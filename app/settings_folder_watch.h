@@ -1,0 +1,41 @@
+// Waits for a settings folder whose Setting.ini could not be read (a share or a drive not connected
+// yet, a slow one, a file another program holds): each check runs off the window's thread, one at a
+// time, and they come further apart, from about a second to about a minute. The answer comes back on
+// the window's thread, which reads only a folder found reachable.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "clock/options_file.h"
+#include "timeservice/atomic_sync.h"
+
+namespace vt {
+
+class SettingsFolderWatch {
+public:
+    using Answer = std::function<void(bool reachable)>;
+    SettingsFolderWatch(std::shared_ptr<ISettingsFolderAccess> access, IMainThread& mainThread, Answer answer);
+    // A check still waiting on the folder is left to end by itself; its answer goes nowhere.
+    ~SettingsFolderWatch();
+    SettingsFolderWatch(const SettingsFolderWatch&) = delete;
+    SettingsFolderWatch& operator=(const SettingsFolderWatch&) = delete;
+
+    // Window thread, on each 900 ms alarm tick while the settings are unread: starts a check when its
+    // wait is over and none is running.
+    void Tick(const std::wstring& dir);
+    bool Checking() const { return checking_; }
+
+    static constexpr int kLongestWaitTicks = 66;   // about a minute
+
+private:
+    std::shared_ptr<ISettingsFolderAccess> access_;   // shared with a check left running
+    Answer answer_;
+    PostGate gate_;
+    LeavableWorker worker_;
+    bool checking_ = false;
+    int wait_ = 1;       // ticks between the last answer and the next check
+    int ticksLeft_ = 1;
+};
+
+}  // namespace vt
