@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 
@@ -101,6 +102,17 @@ TEST(HttpRequest, RefusedConnectionFails) {
     HttpResult r = PerformHttpGet(RequestTo(L"127.0.0.1:" + std::to_wstring(LoopbackServer::UnusedPort())));
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error.empty());
+}
+
+// A failure is said in words, the system's where it has them, and keeps its number.
+TEST(HttpRequest, NetworkFailuresAreSaidInWordsWithTheirNumber) {
+    for (unsigned long code : {10060ul, 12156ul}) {
+        const std::wstring text = NetworkErrorText(code), number = std::to_wstring(code);
+        EXPECT_NE(text.find(L"(network error " + number + L")"), std::wstring::npos) << Narrow(text);
+        const std::wstring words = text.substr(0, text.find(L" (network error"));
+        EXPECT_GE(std::count(words.begin(), words.end(), L' '), 2) << Narrow(text);
+        EXPECT_EQ(words.find(number), std::wstring::npos) << Narrow(text);
+    }
 }
 
 TEST(HttpRequest, SilentServerTimesOut) {
