@@ -1,6 +1,6 @@
-// The clock painter's own copy of the clock options, read from section "Options" of Setting.ini with
-// the painter's defaults (which differ from the dialog's for some keys). The painter consults only
-// these values, never the dialog.
+// The clock painter's own copy of the clock options, read from section "Options" of Setting.ini. Where
+// the file lacks a key it takes the dialog's default (MainOptions), so the clock before the first save
+// is the clock that save writes. The painter consults only these values, never the dialog.
 #pragma once
 #include <windows.h>
 
@@ -62,7 +62,8 @@ struct PainterOptions {
 };
 
 // Reads every key of the table into `o` (SkinName is the requested skin). A missing file, section or key
-// gives the painter's default; a value that is no number gives that key's default and reading goes on.
+// gives the key's default; a value that is no number gives that key's default and reading goes on. With
+// no place chosen ("weatherLocation" says so) no stored temperature is taken.
 void ReadClockOptions(const IniFile& ini, PainterOptions& o);
 
 // Splits "Paris, France" into "Paris," and "France"; text without ", " stays whole on line 1.

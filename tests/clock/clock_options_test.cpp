@@ -42,17 +42,17 @@ struct Profile {
     const TClockOptions& c() const { return options.ClockOptions; }
 };
 
-TEST(LoadClockOptions, FreshProfileGivesThePainterDefaultsAndLoadsGold) {
+TEST(LoadClockOptions, FreshProfileGivesTheDialogsDefaultsAndLoadsGold) {
     Profile p;
     ASSERT_TRUE(p.Load());
     const TClockOptions& c = p.c();
-    EXPECT_EQ(c.Click, 1);
+    EXPECT_EQ(c.Click, 5);
     EXPECT_TRUE(c.EnglishTime);
     EXPECT_TRUE(c.WeekShow);
     EXPECT_TRUE(c.NameWeek);
     EXPECT_FALSE(c.ShowSeconds);
     EXPECT_TRUE(c.ShowDate);
-    EXPECT_TRUE(c.ShowZero);
+    EXPECT_FALSE(c.ShowZero);
     EXPECT_FALSE(c.BigDate);
     EXPECT_FALSE(c.TransparentClock);
     EXPECT_TRUE(c.Blink);
@@ -61,21 +61,18 @@ TEST(LoadClockOptions, FreshProfileGivesThePainterDefaultsAndLoadsGold) {
     EXPECT_TRUE(c.ShowWeather);
     EXPECT_FALSE(c.ShowLocation);
     EXPECT_TRUE(c.ShowWeatherIcon);
-    EXPECT_FALSE(c.ShowZDate);
-    EXPECT_EQ(c.Color1, 16581375u);
-    EXPECT_EQ(GetRValue(c.Color1), 255);
-    EXPECT_EQ(GetGValue(c.Color1), 2);
-    EXPECT_EQ(GetBValue(c.Color1), 253);
-    EXPECT_EQ(c.Color2, 0u);
-    EXPECT_EQ(c.Prefix, L"");
+    EXPECT_TRUE(c.ShowZDate);
+    EXPECT_EQ(c.Color1, 0u);
+    EXPECT_EQ(c.Color2, 16777215u);
+    EXPECT_EQ(c.Prefix, L"unknown");
     EXPECT_EQ(c.TimeZone, 0);
     EXPECT_EQ(c.Temper, L"");
     EXPECT_EQ(p.options.TemperValue, 0);
-    EXPECT_EQ(c.TemperSymbol, L"");
+    EXPECT_EQ(c.TemperSymbol, L"\u00B0F");
     EXPECT_EQ(c.WeatherIcon, L"na");
     EXPECT_EQ(c.WeatherLocation, L"");
     EXPECT_EQ(c.Mode, 0);
-    EXPECT_FALSE(c.GradientHoriz);
+    EXPECT_TRUE(c.GradientHoriz);
     EXPECT_EQ(c.SkinName, L"Gold");
     EXPECT_TRUE(p.skin.SkinLoaded());
     EXPECT_EQ(p.skin.SkinName(), L"Gold");
@@ -85,7 +82,7 @@ TEST(LoadClockOptions, FileWithoutOptionsSectionGivesDefaults) {
     Profile p;
     IniFile(p.settings + kSettingsFileName).WriteString(L"Other", L"Click", L"4");
     ASSERT_TRUE(p.Load());
-    EXPECT_EQ(p.c().Click, 1);
+    EXPECT_EQ(p.c().Click, 5);
     EXPECT_TRUE(p.c().Blink);
 }
 
@@ -95,9 +92,9 @@ TEST(LoadClockOptions, StoredValuesAreRead) {
     p.Set(L"EnglishTime", L"0");
     p.Set(L"ShowSeconds", L"1");
     p.Set(L"GradientClock", L"1");
-    p.Set(L"GradientHoriz", L"1");
+    p.Set(L"GradientHoriz", L"0");
     p.Set(L"Color1", L"255");
-    p.Set(L"Color2", L"16777215");
+    p.Set(L"Color2", L"65280");
     p.Set(L"Prefix", L"NYC");
     p.Set(L"TimeZone", L"12");
     p.Set(L"Temper", L"21");
@@ -108,9 +105,9 @@ TEST(LoadClockOptions, StoredValuesAreRead) {
     EXPECT_FALSE(p.c().EnglishTime);
     EXPECT_TRUE(p.c().ShowSeconds);
     EXPECT_TRUE(p.c().GradientClock);
-    EXPECT_TRUE(p.c().GradientHoriz);
+    EXPECT_FALSE(p.c().GradientHoriz);
     EXPECT_EQ(p.c().Color1, 255u);
-    EXPECT_EQ(p.c().Color2, 16777215u);
+    EXPECT_EQ(p.c().Color2, 65280u);
     EXPECT_EQ(p.c().Prefix, L"NYC");
     EXPECT_EQ(p.c().TimeZone, 12);
     EXPECT_EQ(p.c().Temper, L"21");
@@ -142,18 +139,18 @@ TEST(LoadClockOptions, ValueThatIsNoNumberTakesTheDefaultAndReadingGoesOn) {
     p.Set(L"ShowZone", L"-1");
     p.Set(L"Color2", L"red");
     p.Set(L"Mode", L"uptime");
-    p.Set(L"ShowZDate", L"1");         // read after the broken keys
-    p.Set(L"GradientHoriz", L"1");
+    p.Set(L"ShowZDate", L"0");         // read after the broken keys
+    p.Set(L"GradientHoriz", L"0");
     p.Set(L"TimeZone", L"abc");
     ASSERT_TRUE(p.Load());
-    EXPECT_EQ(p.c().Click, 1);
+    EXPECT_EQ(p.c().Click, 5);
     EXPECT_TRUE(p.c().EnglishTime);
     EXPECT_TRUE(p.c().ShowDate);
     EXPECT_FALSE(p.c().ShowZone);
-    EXPECT_EQ(p.c().Color2, 0u);
+    EXPECT_EQ(p.c().Color2, 16777215u);
     EXPECT_EQ(p.c().Mode, 0);
-    EXPECT_TRUE(p.c().ShowZDate);
-    EXPECT_TRUE(p.c().GradientHoriz);
+    EXPECT_FALSE(p.c().ShowZDate);
+    EXPECT_FALSE(p.c().GradientHoriz);
     EXPECT_EQ(p.c().TimeZone, kUnreadableTimeZone);
 }
 
@@ -243,6 +240,16 @@ TEST(LoadClockOptions, LocationLinesComeFromTheStoredPlace) {
     ASSERT_TRUE(p.Load());
     EXPECT_EQ(p.options.WeatherLocationLine1, L"Oslo,");
     EXPECT_EQ(p.options.WeatherLocationLine2, L"Norway");
+}
+
+// A number an older start stored with no place chosen, or a removed place's, is no reply's temperature.
+TEST(LoadClockOptions, NoPlaceChosenShowsNoStoredTemperature) {
+    Profile p;
+    p.Set(L"Temper", L"0");
+    p.Set(L"weatherLocation", L"No Weather, for ");
+    ASSERT_TRUE(p.Load());
+    EXPECT_EQ(p.c().Temper, L"");
+    EXPECT_TRUE(p.c().ShowWeather);
 }
 
 TEST(LoadClockOptions, TextsAreCutToTheirBuffers) {
