@@ -63,6 +63,13 @@ void SplitWeatherLocation(const std::wstring& place, std::wstring& line1, std::w
     line2 = place.substr(p + 2);
 }
 
+bool StoredTemperatureIsNoReplys(const IniFile& ini) {
+    if (NoPlaceChosen(ini.ReadString(kOptionsSection, L"weatherLocation", L""))) return true;
+    // Every save writes the last reply's reading in both units: stored empty, there never was a reply.
+    return ini.ReadString(kOptionsSection, L"engTemp", L"?").empty() &&
+           ini.ReadString(kOptionsSection, L"metricTemp", L"?").empty();
+}
+
 void ReadClockOptions(const IniFile& ini, PainterOptions& o) {
     // Where the file lacks a key the clock shows what the dialog's first save will write for it.
     const MainOptions d;
@@ -94,8 +101,7 @@ void ReadClockOptions(const IniFile& ini, PainterOptions& o) {
 
     c.WeatherLocation = ReadText(ini, L"weatherLocation", L"");
     SplitWeatherLocation(c.WeatherLocation, o.WeatherLocationLine1, o.WeatherLocationLine2);
-    // With no place chosen no reply gave the stored number (an older default, a removed place's).
-    c.Temper = NoPlaceChosen(c.WeatherLocation) ? d.temper : ReadText(ini, L"Temper", d.temper.c_str());
+    c.Temper = StoredTemperatureIsNoReplys(ini) ? d.temper : ReadText(ini, L"Temper", d.temper.c_str());
     o.TemperValue = 0;
     if (!c.Temper.empty()) {
         if (auto t = ParseTemperature(c.Temper)) {

@@ -62,9 +62,12 @@ struct PainterOptions {
 };
 
 // Reads every key of the table into `o` (SkinName is the requested skin). A missing file, section or key
-// gives the key's default; a value that is no number gives that key's default and reading goes on. With
-// no place chosen ("weatherLocation" says so) no stored temperature is taken.
+// gives the key's default; a value that is no number gives that key's default and reading goes on.
 void ReadClockOptions(const IniFile& ini, PainterOptions& o);
+
+// A stored "Temper" that no weather reply gave: one beside no place chosen (an older start's default, a
+// removed place's), or in a file that holds no reply's reading. Neither reader takes it.
+bool StoredTemperatureIsNoReplys(const IniFile& ini);
 
 // Splits "Paris, France" into "Paris," and "France"; text without ", " stays whole on line 1.
 void SplitWeatherLocation(const std::wstring& place, std::wstring& line1, std::wstring& line2);

@@ -12,6 +12,7 @@
 #include "base/registry.h"
 #include "base/text.h"
 #include "base/files.h"
+#include "clock/clock_options.h"
 
 namespace vt {
 
@@ -176,10 +177,8 @@ LoadedOptionsExtras LoadOptions(const OptionsStore& store, MainOptions& o) {
     o.temperSymbol = ini.ReadString(s, L"TemperSymbol", d.temperSymbol);
     o.englishUnits = o.temperSymbol == L"\u00B0C" ? false : o.temperSymbol == L"\u00B0F" ? true : d.englishUnits;
     o.weatherPlace = ini.ReadString(s, L"weatherLocation", L"");
-    if (NoPlaceChosen(o.weatherPlace)) {
-        o.weatherPlace.clear();
-        o.temper.clear();
-    }
+    if (NoPlaceChosen(o.weatherPlace)) o.weatherPlace.clear();
+    if (StoredTemperatureIsNoReplys(ini)) o.temper.clear();
     o.showLocation = ini.ReadBool(s, L"ShowLocation", d.showLocation);
     o.showWeatherIcon = ini.ReadBool(s, L"ShowWeatherIcon", d.showWeatherIcon);
     o.everyAdded = ini.ReadBool(s, L"EveryAdded", d.everyAdded);

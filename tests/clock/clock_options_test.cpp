@@ -242,13 +242,21 @@ TEST(LoadClockOptions, LocationLinesComeFromTheStoredPlace) {
     EXPECT_EQ(p.options.WeatherLocationLine2, L"Norway");
 }
 
-// A number an older start stored with no place chosen, or a removed place's, is no reply's temperature.
-TEST(LoadClockOptions, NoPlaceChosenShowsNoStoredTemperature) {
+// A number an older start stored as its default, beside no place or no reply, shows nowhere; a reply's
+// reading, zero as well, still shows.
+TEST(LoadClockOptions, OnlyAReplysTemperatureShows) {
     Profile p;
     p.Set(L"Temper", L"0");
-    p.Set(L"weatherLocation", L"No Weather, for ");
+    p.Set(L"engTemp", L"");
+    p.Set(L"metricTemp", L"");
+    for (const wchar_t* place : {L"No Weather, for ", L"Springfield, USA"}) {
+        p.Set(L"weatherLocation", place);
+        ASSERT_TRUE(p.Load());
+        EXPECT_EQ(p.c().Temper, L"") << place;
+    }
+    p.Set(L"engTemp", L"0");
     ASSERT_TRUE(p.Load());
-    EXPECT_EQ(p.c().Temper, L"");
+    EXPECT_EQ(p.c().Temper, L"0");
     EXPECT_TRUE(p.c().ShowWeather);
 }
 
