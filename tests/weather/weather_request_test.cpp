@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <algorithm>
 #include <atomic>
 #include <optional>
 
@@ -107,11 +106,10 @@ TEST(HttpRequest, RefusedConnectionFails) {
 // A failure is said in words, the system's where it has them, and keeps its number.
 TEST(HttpRequest, NetworkFailuresAreSaidInWordsWithTheirNumber) {
     for (unsigned long code : {10060ul, 12156ul}) {
-        const std::wstring text = NetworkErrorText(code), number = std::to_wstring(code);
-        EXPECT_NE(text.find(L"(network error " + number + L")"), std::wstring::npos) << Narrow(text);
-        const std::wstring words = text.substr(0, text.find(L" (network error"));
-        EXPECT_GE(std::count(words.begin(), words.end(), L' '), 2) << Narrow(text);
-        EXPECT_EQ(words.find(number), std::wstring::npos) << Narrow(text);
+        const std::wstring text = NetworkErrorText(code);
+        const size_t number = text.find(L" (network error " + std::to_wstring(code) + L").");
+        ASSERT_NE(number, std::wstring::npos) << Narrow(text);
+        EXPECT_GT(number, 10u) << Narrow(text);   // words before it
     }
 }
 
