@@ -16,7 +16,6 @@ class ClockSkin;
 class IniFile;
 
 inline constexpr const wchar_t* kClockOptionsSection = kOptionsSection;
-inline constexpr wchar_t kDefaultSkinName[] = L"Gold";
 inline constexpr wchar_t kNoWeatherIcon[] = L"na";
 inline constexpr int kUnreadableTimeZone = 27;
 
