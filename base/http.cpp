@@ -43,22 +43,39 @@ const WinHttpCalls& WinHttp() {
 inline void CloseInternet(HINTERNET h) noexcept { WinHttp().CloseHandle(h); }
 using UniqueInternet = Unique<HINTERNET, CloseInternet>;
 
-std::wstring ErrorText(DWORD code) {
+// Words of our own for the failures a request meets most, where the system has none to give.
+const wchar_t* OwnErrorText(DWORD code) {
     switch (code) {
-        case ERROR_WINHTTP_TIMEOUT: return L"Read timed out.";
-        case ERROR_WINHTTP_CANNOT_CONNECT: return L"Could not connect to the server.";
-        case ERROR_WINHTTP_CONNECTION_ERROR: return L"Connection closed gracefully.";
-        case ERROR_WINHTTP_NAME_NOT_RESOLVED: return L"Host not found.";
-        case ERROR_WINHTTP_INVALID_SERVER_RESPONSE: return L"Invalid reply from the server.";
-        case ERROR_WINHTTP_OPERATION_CANCELLED: return L"Request cancelled.";
-        default: break;
+        case ERROR_WINHTTP_TIMEOUT: return L"Read timed out";
+        case ERROR_WINHTTP_CANNOT_CONNECT: return L"Could not connect to the server";
+        case ERROR_WINHTTP_CONNECTION_ERROR: return L"The connection to the server was broken";
+        case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+        case WSAHOST_NOT_FOUND: return L"Host not found";
+        case ERROR_WINHTTP_INVALID_SERVER_RESPONSE: return L"Invalid reply from the server";
+        case ERROR_WINHTTP_OPERATION_CANCELLED: return L"Request cancelled";
+        case ERROR_WINHTTP_REDIRECT_FAILED: return L"The server's redirection could not be followed";
+        case ERROR_WINHTTP_SECURE_FAILURE: return L"The secure connection failed";
+        case WSAETIMEDOUT: return L"The connection timed out";
+        case WSAECONNREFUSED: return L"The server refused the connection";
+        case WSAECONNRESET: return L"The server reset the connection";
+        case WSAENETUNREACH:
+        case WSAEHOSTUNREACH: return L"The server cannot be reached from this network";
+        default: return L"The network request failed";
     }
-    wchar_t buf[512];
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_IGNORE_INSERTS, GetModuleHandleW(L"winhttp.dll"),
-                             code, 0, buf, static_cast<DWORD>(std::size(buf)), nullptr);
-    std::wstring text = Trim(std::wstring_view(buf, n));
-    return text.empty() ? L"Network error " + std::to_wstring(code) + L"." : text;
 }
+
+}  // namespace
+
+std::wstring NetworkErrorText(unsigned long code) {
+    // WinHTTP's own codes have their words in its library's message table, the rest (Winsock's) in the system's.
+    const bool winHttp = code > WINHTTP_ERROR_BASE && code < WINHTTP_ERROR_BASE + 1000;
+    std::wstring text = MessageTableText(code, winHttp ? SystemLibrary(L"winhttp.dll") : nullptr);
+    if (text.empty()) text = OwnErrorText(code);
+    while (!text.empty() && (text.back() == L'.' || text.back() == L' ')) text.pop_back();
+    return text + L" (network error " + std::to_wstring(code) + L").";
+}
+
+namespace {
 
 std::wstring QueryHeaderText(HINTERNET request, DWORD info) {
     DWORD size = 0;
@@ -146,8 +163,8 @@ HttpResult PerformHttpGet(const HttpRequest& request, HttpCancel* outside) {
     auto cancelled = [&] { return cancel.Cancelled(); };
     auto failLast = [&]() {
         const DWORD error = GetLastError();
-        if (cancelled()) return fail(ErrorText(ERROR_WINHTTP_OPERATION_CANCELLED));
-        return fail(ErrorText(error));
+        if (cancelled()) return fail(NetworkErrorText(ERROR_WINHTTP_OPERATION_CANCELLED));
+        return fail(NetworkErrorText(error));
     };
 
     std::wstring host;
@@ -172,7 +189,7 @@ HttpResult PerformHttpGet(const HttpRequest& request, HttpCancel* outside) {
     UniqueInternet req(WinHttp().OpenRequest(connection.get(), L"GET", request.pathAndQuery.c_str(), nullptr,
                                           WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_ESCAPE_DISABLE));
     if (!req) return failLast();
-    if (!cancel.Attach(req.get())) return fail(ErrorText(ERROR_WINHTTP_OPERATION_CANCELLED));
+    if (!cancel.Attach(req.get())) return fail(NetworkErrorText(ERROR_WINHTTP_OPERATION_CANCELLED));
     // From here on Cancel may close the request's handle; it is then no longer ours to close.
     struct Owned {
         HttpCancel& cancel;
@@ -231,8 +248,8 @@ HttpResult PerformHttpGet(const HttpRequest& request, HttpCancel* outside) {
 
     char buffer[16384];
     for (;;) {
-        if (cancelled()) return fail(ErrorText(ERROR_WINHTTP_OPERATION_CANCELLED));
-        if (GetTickCount64() - start > request.limits.deadlineMs) return fail(ErrorText(ERROR_WINHTTP_TIMEOUT));
+        if (cancelled()) return fail(NetworkErrorText(ERROR_WINHTTP_OPERATION_CANCELLED));
+        if (GetTickCount64() - start > request.limits.deadlineMs) return fail(NetworkErrorText(ERROR_WINHTTP_TIMEOUT));
         // Ask what has arrived first, so a read never waits for more than the server has sent.
         DWORD available = 0;
         if (!WinHttp().QueryDataAvailable(req.get(), &available)) return failLast();

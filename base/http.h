@@ -64,6 +64,10 @@ private:
 // call in progress, `cancel` ends it at once; elsewhere the worker stops waiting for it.
 HttpResult PerformHttpGet(const HttpRequest& request, HttpCancel* cancel = nullptr);
 
+// A failed exchange's code in words, the system's where it has them, and the code itself:
+// "Host not found (network error 12007)."
+std::wstring NetworkErrorText(unsigned long code);
+
 // Splits "host:port" (port 80 when absent or outside 1..65535).
 void SplitHostPort(std::wstring_view hostAndPort, std::wstring& host, unsigned short& port);
 // The proxy's port as used: outside 1..65535 means 80.

@@ -31,5 +31,8 @@ std::wstring StripControls(std::wstring_view s);
 
 // The system's text for an error code (GetLastError), without the trailing line break.
 std::wstring SystemErrorText(unsigned long code);
+// The text of an error code in a message table: the system's, or that of the library loaded at `module`
+// (an HMODULE); empty when the table has none.
+std::wstring MessageTableText(unsigned long code, void* module = nullptr);
 
 }  // namespace vt

@@ -4,6 +4,7 @@
 #include "base/registry.h"
 #include "base/text.h"
 #include "clock/clock_skin.h"
+#include "clock/options_model.h"
 #include "base/files.h"
 
 namespace vt {
@@ -62,34 +63,45 @@ void SplitWeatherLocation(const std::wstring& place, std::wstring& line1, std::w
     line2 = place.substr(p + 2);
 }
 
+bool StoredTemperatureIsNoReplys(const IniFile& ini) {
+    if (NoPlaceChosen(ini.ReadString(kOptionsSection, L"weatherLocation", L""))) return true;
+    // Every save writes the last reply's reading in both units: stored empty, there never was a reply.
+    return ini.ReadString(kOptionsSection, L"engTemp", L"?").empty() &&
+           ini.ReadString(kOptionsSection, L"metricTemp", L"?").empty();
+}
+
 void ReadClockOptions(const IniFile& ini, PainterOptions& o) {
+    // Where the file lacks a key the clock shows what the dialog's first save will write for it.
+    const MainOptions d;
     TClockOptions& c = o.ClockOptions;
-    const std::wstring clickText = ReadPrefix(ini, L"Click", L"1", 1);
-    c.Click = !clickText.empty() && clickText[0] >= L'0' && clickText[0] <= L'9' ? clickText[0] - L'0' : 1;
-    c.EnglishTime = ReadSwitch(ini, L"EnglishTime", true);
-    c.WeekShow = ReadSwitch(ini, L"WeekShow", true);
-    c.NameWeek = ReadSwitch(ini, L"NameWeek", true);
-    c.ShowSeconds = ReadSwitch(ini, L"ShowSeconds", false);
-    c.ShowDate = ReadSwitch(ini, L"ShowDate", true);
-    c.ShowZero = ReadSwitch(ini, L"ShowZero", true);
-    c.BigDate = ReadSwitch(ini, L"BigDate", false);
-    c.TransparentClock = ReadSwitch(ini, L"TransparentClock", false);
-    c.Blink = ReadSwitch(ini, L"Blink", true);
-    c.GradientClock = ReadSwitch(ini, L"GradientClock", false);
-    c.ShowZone = ReadSwitch(ini, L"ShowZone", false);
-    c.ShowWeather = ReadSwitch(ini, L"ShowWeather", true);
-    c.ShowLocation = ReadSwitch(ini, L"ShowLocation", false);
-    c.ShowWeatherIcon = ReadSwitch(ini, L"ShowWeatherIcon", true);
-    c.ShowZDate = ReadSwitch(ini, L"ShowZDate", false);
+    const std::wstring clickText = ReadPrefix(ini, L"Click", L"", 1);
+    c.Click = !clickText.empty() && clickText[0] >= L'0' && clickText[0] <= L'9' ? clickText[0] - L'0' : d.click;
+    c.EnglishTime = ReadSwitch(ini, L"EnglishTime", d.englishTime);
+    c.WeekShow = ReadSwitch(ini, L"WeekShow", d.weekShow);
+    c.NameWeek = ReadSwitch(ini, L"NameWeek", d.nameWeek);
+    c.ShowSeconds = ReadSwitch(ini, L"ShowSeconds", d.showSeconds);
+    c.ShowDate = ReadSwitch(ini, L"ShowDate", d.showDate);
+    c.ShowZero = ReadSwitch(ini, L"ShowZero", d.showZero);
+    c.BigDate = ReadSwitch(ini, L"BigDate", d.bigDate);
+    c.TransparentClock = ReadSwitch(ini, L"TransparentClock", d.transparentClock);
+    c.Blink = ReadSwitch(ini, L"Blink", d.blink);
+    c.GradientClock = ReadSwitch(ini, L"GradientClock", d.gradientClock);
+    c.ShowZone = ReadSwitch(ini, L"ShowZone", d.showZone);
+    c.ShowWeather = ReadSwitch(ini, L"ShowWeather", d.showWeather);
+    c.ShowLocation = ReadSwitch(ini, L"ShowLocation", d.showLocation);
+    c.ShowWeatherIcon = ReadSwitch(ini, L"ShowWeatherIcon", d.showWeatherIcon);
+    c.ShowZDate = ReadSwitch(ini, L"ShowZDate", d.showZDate);
     // A transparent clock never has a gradient background.
     c.GradientClock = c.GradientClock && !c.TransparentClock;
 
-    c.Color1 = static_cast<COLORREF>(ReadNumber(ini, L"Color1", 16581375, 8));
-    c.Color2 = static_cast<COLORREF>(ReadNumber(ini, L"Color2", 0, 8));
-    c.Prefix = ReadText(ini, L"Prefix", L"");
+    c.Color1 = static_cast<COLORREF>(ReadNumber(ini, L"Color1", d.color1, 8));
+    c.Color2 = static_cast<COLORREF>(ReadNumber(ini, L"Color2", d.color2, 8));
+    c.Prefix = ReadText(ini, L"Prefix", d.prefix.c_str());
     c.TimeZone = static_cast<int>(ParseInt(ReadPrefix(ini, L"TimeZone", L"0", 4)).value_or(kUnreadableTimeZone));
 
-    c.Temper = ReadText(ini, L"Temper", L"");
+    c.WeatherLocation = ReadText(ini, L"weatherLocation", L"");
+    SplitWeatherLocation(c.WeatherLocation, o.WeatherLocationLine1, o.WeatherLocationLine2);
+    c.Temper = StoredTemperatureIsNoReplys(ini) ? d.temper : ReadText(ini, L"Temper", d.temper.c_str());
     o.TemperValue = 0;
     if (!c.Temper.empty()) {
         if (auto t = ParseTemperature(c.Temper)) {
@@ -101,18 +113,16 @@ void ReadClockOptions(const IniFile& ini, PainterOptions& o) {
             c.ShowWeather = false;
         }
     }
-    c.TemperSymbol = ReadText(ini, L"TemperSymbol", L"");
-    c.WeatherIcon = ReadText(ini, L"weatherIcon", kNoWeatherIcon);
-    c.WeatherLocation = ReadText(ini, L"weatherLocation", L"");
-    SplitWeatherLocation(c.WeatherLocation, o.WeatherLocationLine1, o.WeatherLocationLine2);
+    c.TemperSymbol = ReadText(ini, L"TemperSymbol", d.temperSymbol.c_str());
+    c.WeatherIcon = ReadText(ini, L"weatherIcon", d.weatherIcon.c_str());
 
     long long mode = ReadNumber(ini, L"Mode", 0, 8);
     c.Mode = static_cast<std::uint8_t>(mode & 0xFF);
     if (c.Mode > 1) c.Mode = 0;
-    c.GradientHoriz = ReadSwitch(ini, L"GradientHoriz", false);
-    c.SkinName = ReadText(ini, L"SkinName", kDefaultSkinName, kSkinNameChars);
+    c.GradientHoriz = ReadSwitch(ini, L"GradientHoriz", d.gradientHoriz);
+    c.SkinName = ReadText(ini, L"SkinName", d.skinName.c_str(), kSkinNameChars);
     // The dialog shows an empty name as the default skin; the clock must show the same one.
-    if (Trim(c.SkinName).empty()) c.SkinName = kDefaultSkinName;
+    if (Trim(c.SkinName).empty()) c.SkinName = d.skinName;
 }
 
 std::wstring WeatherFolderOf(const std::wstring& skinsBase) {

@@ -1,6 +1,6 @@
-// The clock painter's own copy of the clock options, read from section "Options" of Setting.ini with
-// the painter's defaults (which differ from the dialog's for some keys). The painter consults only
-// these values, never the dialog.
+// The clock painter's own copy of the clock options, read from section "Options" of Setting.ini. Where
+// the file lacks a key it takes the dialog's default (MainOptions), so the clock before the first save
+// is the clock that save writes. The painter consults only these values, never the dialog.
 #pragma once
 #include <windows.h>
 
@@ -16,7 +16,6 @@ class ClockSkin;
 class IniFile;
 
 inline constexpr const wchar_t* kClockOptionsSection = kOptionsSection;
-inline constexpr wchar_t kDefaultSkinName[] = L"Gold";
 inline constexpr wchar_t kNoWeatherIcon[] = L"na";
 inline constexpr int kUnreadableTimeZone = 27;
 
@@ -62,8 +61,12 @@ struct PainterOptions {
 };
 
 // Reads every key of the table into `o` (SkinName is the requested skin). A missing file, section or key
-// gives the painter's default; a value that is no number gives that key's default and reading goes on.
+// gives the key's default; a value that is no number gives that key's default and reading goes on.
 void ReadClockOptions(const IniFile& ini, PainterOptions& o);
+
+// A stored "Temper" that no weather reply gave: one beside no place chosen (an older start's default, a
+// removed place's), or in a file that holds no reply's reading. Neither reader takes it.
+bool StoredTemperatureIsNoReplys(const IniFile& ini);
 
 // Splits "Paris, France" into "Paris," and "France"; text without ", " stays whole on line 1.
 void SplitWeatherLocation(const std::wstring& place, std::wstring& line1, std::wstring& line2);

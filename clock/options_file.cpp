@@ -12,12 +12,12 @@
 #include "base/registry.h"
 #include "base/text.h"
 #include "base/files.h"
+#include "clock/clock_options.h"
 
 namespace vt {
 
 namespace {
 
-constexpr wchar_t kNoWeatherFor[] = L"No Weather, for ";
 constexpr int kClickActions = 7;
 constexpr int kHoverActions = 4;
 constexpr int kSyncIntervals = 7;
@@ -177,7 +177,8 @@ LoadedOptionsExtras LoadOptions(const OptionsStore& store, MainOptions& o) {
     o.temperSymbol = ini.ReadString(s, L"TemperSymbol", d.temperSymbol);
     o.englishUnits = o.temperSymbol == L"\u00B0C" ? false : o.temperSymbol == L"\u00B0F" ? true : d.englishUnits;
     o.weatherPlace = ini.ReadString(s, L"weatherLocation", L"");
-    if (o.weatherPlace.starts_with(kNoWeatherFor)) o.weatherPlace.clear();
+    if (NoPlaceChosen(o.weatherPlace)) o.weatherPlace.clear();
+    if (StoredTemperatureIsNoReplys(ini)) o.temper.clear();
     o.showLocation = ini.ReadBool(s, L"ShowLocation", d.showLocation);
     o.showWeatherIcon = ini.ReadBool(s, L"ShowWeatherIcon", d.showWeatherIcon);
     o.everyAdded = ini.ReadBool(s, L"EveryAdded", d.everyAdded);
@@ -266,6 +267,8 @@ OptionsSaveResult SaveOptions(const OptionsStore& store, const MainOptions& o) {
                                 : selected              ? o.places[static_cast<size_t>(o.placeIndex)]
                                                         : std::wstring());
     } else {
+        // No place, no temperature: a removed place leaves no number behind.
+        str(L"Temper", L"");
         sw(L"ShowLocation", false);
         sw(L"ShowWeatherIcon", true);
         str(L"weatherIcon", L"na");

@@ -1,6 +1,6 @@
 // The main dialog's working copy of the options. The dialog's pages edit this model; LoadOptions fills
-// it from Setting.ini and the program key, SaveOptions writes it back. Defaults are the dialog's own
-// (the painter reads the same file with some other defaults of its own).
+// it from Setting.ini and the program key, SaveOptions writes it back. Its defaults are the first start's,
+// for the dialog and the painter alike: where the file lacks a key, the clock shows what the first save writes.
 #pragma once
 #include <string>
 #include <vector>
@@ -65,7 +65,7 @@ struct MainOptions {
     bool showWeather = true;
     bool showLocation = false;
     bool showWeatherIcon = true;
-    std::wstring temper = L"0";
+    std::wstring temper;                 // empty until a weather reply gave a temperature
     std::wstring temperSymbol = L"\u00B0F";
     std::wstring metricTemp;
     std::wstring engTemp;

@@ -42,17 +42,17 @@ struct Profile {
     const TClockOptions& c() const { return options.ClockOptions; }
 };
 
-TEST(LoadClockOptions, FreshProfileGivesThePainterDefaultsAndLoadsGold) {
+TEST(LoadClockOptions, FreshProfileGivesTheDialogsDefaultsAndLoadsGold) {
     Profile p;
     ASSERT_TRUE(p.Load());
     const TClockOptions& c = p.c();
-    EXPECT_EQ(c.Click, 1);
+    EXPECT_EQ(c.Click, 5);
     EXPECT_TRUE(c.EnglishTime);
     EXPECT_TRUE(c.WeekShow);
     EXPECT_TRUE(c.NameWeek);
     EXPECT_FALSE(c.ShowSeconds);
     EXPECT_TRUE(c.ShowDate);
-    EXPECT_TRUE(c.ShowZero);
+    EXPECT_FALSE(c.ShowZero);
     EXPECT_FALSE(c.BigDate);
     EXPECT_FALSE(c.TransparentClock);
     EXPECT_TRUE(c.Blink);
@@ -61,21 +61,18 @@ TEST(LoadClockOptions, FreshProfileGivesThePainterDefaultsAndLoadsGold) {
     EXPECT_TRUE(c.ShowWeather);
     EXPECT_FALSE(c.ShowLocation);
     EXPECT_TRUE(c.ShowWeatherIcon);
-    EXPECT_FALSE(c.ShowZDate);
-    EXPECT_EQ(c.Color1, 16581375u);
-    EXPECT_EQ(GetRValue(c.Color1), 255);
-    EXPECT_EQ(GetGValue(c.Color1), 2);
-    EXPECT_EQ(GetBValue(c.Color1), 253);
-    EXPECT_EQ(c.Color2, 0u);
-    EXPECT_EQ(c.Prefix, L"");
+    EXPECT_TRUE(c.ShowZDate);
+    EXPECT_EQ(c.Color1, 0u);
+    EXPECT_EQ(c.Color2, 16777215u);
+    EXPECT_EQ(c.Prefix, L"unknown");
     EXPECT_EQ(c.TimeZone, 0);
     EXPECT_EQ(c.Temper, L"");
     EXPECT_EQ(p.options.TemperValue, 0);
-    EXPECT_EQ(c.TemperSymbol, L"");
+    EXPECT_EQ(c.TemperSymbol, L"\u00B0F");
     EXPECT_EQ(c.WeatherIcon, L"na");
     EXPECT_EQ(c.WeatherLocation, L"");
     EXPECT_EQ(c.Mode, 0);
-    EXPECT_FALSE(c.GradientHoriz);
+    EXPECT_TRUE(c.GradientHoriz);
     EXPECT_EQ(c.SkinName, L"Gold");
     EXPECT_TRUE(p.skin.SkinLoaded());
     EXPECT_EQ(p.skin.SkinName(), L"Gold");
@@ -85,7 +82,7 @@ TEST(LoadClockOptions, FileWithoutOptionsSectionGivesDefaults) {
     Profile p;
     IniFile(p.settings + kSettingsFileName).WriteString(L"Other", L"Click", L"4");
     ASSERT_TRUE(p.Load());
-    EXPECT_EQ(p.c().Click, 1);
+    EXPECT_EQ(p.c().Click, 5);
     EXPECT_TRUE(p.c().Blink);
 }
 
@@ -146,11 +143,11 @@ TEST(LoadClockOptions, ValueThatIsNoNumberTakesTheDefaultAndReadingGoesOn) {
     p.Set(L"GradientHoriz", L"1");
     p.Set(L"TimeZone", L"abc");
     ASSERT_TRUE(p.Load());
-    EXPECT_EQ(p.c().Click, 1);
+    EXPECT_EQ(p.c().Click, 5);
     EXPECT_TRUE(p.c().EnglishTime);
     EXPECT_TRUE(p.c().ShowDate);
     EXPECT_FALSE(p.c().ShowZone);
-    EXPECT_EQ(p.c().Color2, 0u);
+    EXPECT_EQ(p.c().Color2, 16777215u);
     EXPECT_EQ(p.c().Mode, 0);
     EXPECT_TRUE(p.c().ShowZDate);
     EXPECT_TRUE(p.c().GradientHoriz);
@@ -243,6 +240,21 @@ TEST(LoadClockOptions, LocationLinesComeFromTheStoredPlace) {
     ASSERT_TRUE(p.Load());
     EXPECT_EQ(p.options.WeatherLocationLine1, L"Oslo,");
     EXPECT_EQ(p.options.WeatherLocationLine2, L"Norway");
+}
+
+// An older start's default "0" beside no place or no reply's reading shows nowhere; a reply's zero shows.
+TEST(LoadClockOptions, OnlyAReplysTemperatureShows) {
+    Profile p;
+    p.Set(L"Temper", L"0");
+    for (const wchar_t* reading : {L"engTemp", L"metricTemp"}) p.Set(reading, L"");
+    for (const wchar_t* place : {L"No Weather, for ", L"Springfield, USA"}) {
+        p.Set(L"weatherLocation", place);
+        ASSERT_TRUE(p.Load());
+        EXPECT_EQ(p.c().Temper, L"") << place;
+    }
+    p.Set(L"engTemp", L"0");
+    ASSERT_TRUE(p.Load());
+    EXPECT_EQ(p.c().Temper, L"0");
 }
 
 TEST(LoadClockOptions, TextsAreCutToTheirBuffers) {

@@ -9,6 +9,7 @@
 #include "base/inifile.h"
 #include "base/registry.h"
 #include "base/text.h"
+#include "clock/clock_options.h"
 #include "clock/options_file.h"
 #include "weather/weather_schedule.h"
 #include "weather/weather_store.h"
@@ -69,6 +70,16 @@ TEST_F(OptionsFileTest, FreshProfileGivesTheDialogDefaults) {
     EXPECT_FALSE(o.upTime || o.showZone || o.showLocation || o.everyAdded);
     EXPECT_EQ(o.lastSync, 0);
     EXPECT_TRUE(extras.lastSyncReadable);
+}
+
+TEST_F(OptionsFileTest, FirstStartClockIsTheClockTheFirstSaveWrites) {
+    PainterOptions before, after;
+    ReadClockOptions(IniFile(store.SettingsFile()), before);
+    ASSERT_TRUE(SaveOptions(store, MainOptions{}));
+    ReadClockOptions(IniFile(store.SettingsFile()), after);
+    after.ClockOptions.WeatherLocation = before.ClockOptions.WeatherLocation;   // not shown: "ShowLocation" 0
+    EXPECT_EQ(after.ClockOptions, before.ClockOptions);
+    EXPECT_EQ(after.ClockOptions.Temper, L"");
 }
 
 TEST_F(OptionsFileTest, SaveWritesEveryKeyInTheStoredOrder) {
@@ -142,8 +153,10 @@ TEST_F(OptionsFileTest, EmptyPlaceListWritesTheNoWeatherValues) {
     o.showLocation = true;
     o.showWeatherIcon = false;
     o.weatherIcon = L"12";
+    o.temper = L"72";   // a removed place's
     o.placeText = L"Oslo\r\nEvil=1";
     SaveOptions(store, o);
+    EXPECT_EQ(Stored(L"Temper"), L"");
     EXPECT_EQ(Stored(L"ShowLocation"), L"0");
     EXPECT_EQ(Stored(L"ShowWeatherIcon"), L"1");
     EXPECT_EQ(Stored(L"weatherIcon"), L"na");

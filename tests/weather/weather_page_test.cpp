@@ -204,7 +204,7 @@ TEST(WeatherPage, ExternalEntitiesAreNeverFetched) {
         t.page->onGetWeather();
         ASSERT_TRUE(t.Finish());
         EXPECT_NE(t.page->State().errorText, L"");
-        EXPECT_EQ(t.options.temper, L"0");
+        EXPECT_EQ(t.options.temper, L"");
     }
     Sleep(200);   // a parser fetching on its own would have asked by now
     EXPECT_FALSE(service.server().Requested("/entity"));
@@ -373,7 +373,7 @@ TEST(WeatherPage, ShutdownStopsASlowRequestPromptly) {
     EXPECT_LT(GetTickCount64() - start, 2000u);
     EXPECT_FALSE(t.page->Busy());
     t.page->OnRequestDone();   // a hand-over message still queued finds nothing
-    EXPECT_EQ(t.options.temper, L"0");
+    EXPECT_EQ(t.options.temper, L"");
 }
 
 TEST(WeatherPage, SilentServerPastTheDeadlineNeverLeavesTheButtonStuck) {

@@ -103,6 +103,16 @@ TEST(HttpRequest, RefusedConnectionFails) {
     EXPECT_FALSE(r.error.empty());
 }
 
+// A failure is said in words, the system's where it has them, and keeps its number.
+TEST(HttpRequest, NetworkFailuresAreSaidInWordsWithTheirNumber) {
+    for (unsigned long code : {10060ul, 12156ul}) {
+        const std::wstring text = NetworkErrorText(code);
+        const size_t number = text.find(L" (network error " + std::to_wstring(code) + L").");
+        ASSERT_NE(number, std::wstring::npos) << Narrow(text);
+        EXPECT_GT(number, 10u) << Narrow(text);   // words before it
+    }
+}
+
 TEST(HttpRequest, SilentServerTimesOut) {
     LoopbackServer server([](const std::string&) { return With(Reply("<weather/>"), [](ServedReply& r) { r.delayMs = 4000; }); });
     auto start = GetTickCount64();

@@ -354,7 +354,7 @@ TEST_F(ClockHookTest, HoverAndLeaveReachTheMainForm) {
 
 TEST_F(ClockHookTest, RepainClockPaintsTheSkinnedClock) {
     ASSERT_TRUE(Enable());
-    ClockPaint().ClockOptions().ShowSeconds = true;   // all six digits are drawn
+    ClockPaint().ClockOptions().ShowSeconds = ClockPaint().ClockOptions().ShowZero = true;   // all six digits are drawn
     Pump();
     shell.Send(WM_CLOCKREPAINTALL);
     EXPECT_TRUE(std::all_of(ClockPaint().DrawnDigits().begin(), ClockPaint().DrawnDigits().end(),
