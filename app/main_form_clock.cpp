@@ -41,7 +41,7 @@ void TfrmClock::SelectAlarmRow(int row) {
     ListView_SetItemState(alarmsPage_->lvAlarms, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
-void TfrmClock::ReloadCalendar() {
+void TfrmClock::AlarmTableChanged() {
     if (calendar_ && calendar_->IsShown()) calendar_->btReloadClick();
 }
 

@@ -25,9 +25,13 @@ protected:
         SetEnvironmentVariableW(L"VANTORIC_SNTP_PORT", std::to_wstring(timeServer.port()).c_str());
         EndStrayPrograms();
         SettingsIn(dir.path());
-        // One alarm, a month ahead, for the Alarms page's keys.
-        WriteUtf16File(dir.File(L"alarms.ini"), L"[Alarm1]\r\nid=1\r\nType=Once\r\nEnabled=1\r\nMessageEn=1\r\n"
-                                                L"Message=Far ahead\r\nDateTime=" + LocalTimeIn(30 * 86400) + L"\r\n");
+        // Two alarms, a month ahead, for the Alarms page's keys.
+        std::wstring alarms;
+        for (int n : {1, 2})
+            alarms += L"[Alarm" + std::to_wstring(n) + L"]\r\nid=" + std::to_wstring(n) + L"\r\nType=Once\r\n"
+                      L"Enabled=1\r\nMessageEn=1\r\nMessage=" + (n == 1 ? L"Far ahead" : L"Later") +
+                      L"\r\nDateTime=" + LocalTimeIn(30 * 86400 + n * 60) + L"\r\n";
+        WriteUtf16File(dir.File(L"alarms.ini"), alarms);
         program = LaunchProgram();
         ASSERT_TRUE(program.process);
         ASSERT_TRUE(WaitUntil([&] { return Main() != nullptr; }, 30000));
@@ -57,11 +61,31 @@ protected:
             WaitUntil([&] { return IsWindowVisible(list) != FALSE; }, 300);
         }
         const RECT header = WindowRectOf(FindWindowExW(list, nullptr, L"SysHeader32", nullptr));
-        ClickAt({WindowRectOf(list).left + 100, header.bottom + 8});   // the "Alarm" column, past the check box
-        const bool ready = WaitUntil([&] { return FocusOf(list) == list && SelectedRow(list) == 0; }, 5000);
+        // The "Alarm" column, past the check box; again until the page, still settling, takes the click.
+        const POINT row{WindowRectOf(list).left + 100, header.bottom + 8};
+        const bool ready = WaitUntil([&] {
+            ClickAt(row);
+            return WaitUntil([&] { return FocusOf(list) == list && SelectedRow(list) == 0; }, 1000);
+        }, 10000);
         return ready ? list : nullptr;
     }
     static LRESULT SelectedRow(HWND list) { return SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED); }
+    // F2 on the list: the editor, shown.
+    static HWND EditorByF2() {
+        PressKeys({VK_F2});
+        HWND editor = nullptr;
+        WaitUntil([&] { return (editor = FindWindowW(L"#32770", L"Alarm")) && IsWindowVisible(editor); }, 10000);
+        return editor;
+    }
+    // The delete question for `alarm` came, and was answered No.
+    bool AskedAndAnsweredNo(const std::wstring& alarm) {
+        HWND question = nullptr;
+        const std::wstring text = L"Delete Alarm \"" + alarm + L"\" ?";
+        if (!WaitUntil([&] { return (question = ShownDialogSaying(program.id, text.c_str())) != nullptr; }, 5000))
+            return false;
+        PressKeys({'N'});
+        return WaitUntil([&] { return !IsWindow(question); }, 5000);
+    }
 
     LoopbackSntpServer timeServer{[](const Bytes& r) { return std::optional<Bytes>(ServerReply(r, 30)); }};
     TempDir dir;
@@ -133,16 +157,37 @@ TEST_F(DialogKeys, F2EscThenDeleteAsksItsQuestion) {
     ASSERT_TRUE(ShowDialog());
     HWND list = AlarmListWithFocus();
     ASSERT_NE(list, nullptr);
-    PressKeys({VK_F2});
-    HWND editor = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (editor = FindWindowW(L"#32770", L"Alarm")) && IsWindowVisible(editor); }, 10000));
+    HWND editor = EditorByF2();
+    ASSERT_TRUE(editor);
     PressKeys({VK_ESCAPE});
     ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(editor); }, 5000));
     EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == Main() && FocusOf(list) == list; }, 5000))
         << "in front: " << Narrow(ClassOf(GetForegroundWindow())) << ", focus: " << Narrow(ClassOf(FocusOf(list)));
     EXPECT_EQ(SelectedRow(list), 0);
     PressKeys({VK_DELETE});
-    HWND question = nullptr;
-    EXPECT_TRUE(WaitUntil([&] { return (question = ShownDialogSaying(program.id, L"Delete Alarm \"Far ahead\" ?")) != nullptr; }, 5000));
-    if (question) PressKeys({'N'});
+    EXPECT_TRUE(AskedAndAnsweredNo(L"Far ahead"));
+}
+
+// The question answered, the list still has the keys.
+TEST_F(DialogKeys, DeleteNoDownDeleteAsksAgain) {
+    ASSERT_TRUE(ShowDialog());
+    ASSERT_NE(AlarmListWithFocus(), nullptr);
+    PressKeys({VK_DELETE});
+    ASSERT_TRUE(AskedAndAnsweredNo(L"Far ahead"));
+    PressKeys({VK_DOWN});
+    PressKeys({VK_DELETE});
+    EXPECT_TRUE(AskedAndAnsweredNo(L"Later"));
+}
+
+// The editor's OK: the saved alarm stays selected and the list has the keys.
+TEST_F(DialogKeys, F2EnterThenDeleteAsksItsQuestion) {
+    ASSERT_TRUE(ShowDialog());
+    HWND list = AlarmListWithFocus();
+    ASSERT_NE(list, nullptr);
+    HWND editor = EditorByF2();
+    ASSERT_TRUE(editor);
+    PressKeys({VK_RETURN});
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(editor); }, 5000));
+    PressKeys({VK_DELETE});
+    EXPECT_TRUE(AskedAndAnsweredNo(L"Far ahead"));
 }
