@@ -82,7 +82,7 @@ HWND TfrmClock::ClockWindow() {
     return trayClock_ && trayClock_->ClockWindow() ? trayClock_->ClockWindow() : FindTaskbarClockWindow();
 }
 
-void TfrmClock::AlarmError(const std::wstring& text) { Message(text, kProductTitle, hwnd_); }
+void TfrmClock::AlarmError(const std::wstring& text) { Message(text, kProductTitle, hwnd_, MB_ICONERROR); }
 
 void TfrmClock::OpenAlarmWindow(const AlarmWindowRequest& request) {
     IAlarmEditing& editing = *this;
