@@ -70,12 +70,15 @@ protected:
         return ready ? list : nullptr;
     }
     static LRESULT SelectedRow(HWND list) { return SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED); }
-    // F2 on the list: the editor, shown.
-    static HWND EditorByF2() {
+    // The Alarms page's list with the focus, after F2 opened the editor on its first alarm and `key` closed it.
+    HWND ListAfterTheEditorClosedBy(WORD key) {
+        HWND list = ShowDialog() ? AlarmListWithFocus() : nullptr, editor = nullptr;
+        if (!list) return nullptr;
         PressKeys({VK_F2});
-        HWND editor = nullptr;
-        WaitUntil([&] { return (editor = FindWindowW(L"#32770", L"Alarm")) && IsWindowVisible(editor); }, 10000);
-        return editor;
+        if (!WaitUntil([&] { return (editor = FindWindowW(L"#32770", L"Alarm")) && IsWindowVisible(editor); }, 10000))
+            return nullptr;
+        PressKeys({key});
+        return WaitUntil([&] { return !IsWindowVisible(editor); }, 5000) ? list : nullptr;
     }
     // The delete question for `alarm` came, and was answered No.
     bool AskedAndAnsweredNo(const std::wstring& alarm) {
@@ -154,13 +157,8 @@ TEST_F(DialogKeys, EnterInTheServerBoxGetsTheTimeOfThatServer) {
 
 // Closing the alarm editor gives the main dialog its activation back: the list's keys work at once.
 TEST_F(DialogKeys, F2EscThenDeleteAsksItsQuestion) {
-    ASSERT_TRUE(ShowDialog());
-    HWND list = AlarmListWithFocus();
+    HWND list = ListAfterTheEditorClosedBy(VK_ESCAPE);
     ASSERT_NE(list, nullptr);
-    HWND editor = EditorByF2();
-    ASSERT_TRUE(editor);
-    PressKeys({VK_ESCAPE});
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(editor); }, 5000));
     EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == Main() && FocusOf(list) == list; }, 5000))
         << "in front: " << Narrow(ClassOf(GetForegroundWindow())) << ", focus: " << Narrow(ClassOf(FocusOf(list)));
     EXPECT_EQ(SelectedRow(list), 0);
@@ -181,13 +179,7 @@ TEST_F(DialogKeys, DeleteNoDownDeleteAsksAgain) {
 
 // The editor's OK: the saved alarm stays selected and the list has the keys.
 TEST_F(DialogKeys, F2EnterThenDeleteAsksItsQuestion) {
-    ASSERT_TRUE(ShowDialog());
-    HWND list = AlarmListWithFocus();
-    ASSERT_NE(list, nullptr);
-    HWND editor = EditorByF2();
-    ASSERT_TRUE(editor);
-    PressKeys({VK_RETURN});
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(editor); }, 5000));
+    ASSERT_NE(ListAfterTheEditorClosedBy(VK_RETURN), nullptr);
     PressKeys({VK_DELETE});
     EXPECT_TRUE(AskedAndAnsweredNo(L"Far ahead"));
 }
