@@ -174,22 +174,6 @@ TEST_F(MainFormTest, ChosenLabelFilterIsStoredAtOnceAndComesBack) {
     EXPECT_EQ(again.AlarmsPage()->LabelFilter(), 4);
 }
 
-// Whatever changes the alarm table redraws an open calendar: here the alarms page's delete.
-TEST_F(MainFormTest, PageDeleteTakesTheMarkOffAnOpenCalendar) {
-    TfrmClock& f = Start();
-    TAlRecord alarm;
-    alarm.Type = L"Once";
-    alarm.DateTime = clock.now + 1.0;
-    alarm.Enabled = alarm.MessageEn = true;
-    alarm.Message = L"Dentist";
-    ASSERT_GT(f.AlarmList()->AddAlarm(alarm), 0);
-    f.ShowCalendar();
-    ASSERT_EQ(f.Calendar()->Picture()->marks.size(), 1u);
-    ListView_SetItemState(f.AlarmsPage()->lvAlarms, 0, LVIS_SELECTED, LVIS_SELECTED);
-    f.AlarmsPage()->bDeleteClick();
-    EXPECT_TRUE(f.Calendar()->Picture()->marks.empty());
-}
-
 // The calendar marks a day with icon n of the editor's own list, whatever else the icon folder holds.
 TEST_F(MainFormTest, CalendarMarksWithTheEditorsIconN) {
     TempDir program;
@@ -232,6 +216,7 @@ TEST_F(MainFormTest, CalendarMarksWithTheEditorsIconN) {
         EXPECT_EQ(std::tuple(seen.r, seen.g, seen.b), std::tuple(wanted.r, wanted.g, wanted.b)) << "icon " << n;
         f.AlarmList()->DeleteAlarm(id);
         f.AlarmList()->Refresh();
+        EXPECT_TRUE(f.Calendar()->Picture()->marks.empty()) << "whatever changes the alarms redraws the calendar";
         ++tested;
     }
     EXPECT_EQ(tested, 4);

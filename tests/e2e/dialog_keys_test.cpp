@@ -26,12 +26,9 @@ protected:
         EndStrayPrograms();
         SettingsIn(dir.path());
         // Two alarms, a month ahead, for the Alarms page's keys.
-        std::wstring alarms;
-        for (int n : {1, 2})
-            alarms += L"[Alarm" + std::to_wstring(n) + L"]\r\nid=" + std::to_wstring(n) + L"\r\nType=Once\r\n"
-                      L"Enabled=1\r\nMessageEn=1\r\nMessage=" + (n == 1 ? L"Far ahead" : L"Later") +
-                      L"\r\nDateTime=" + LocalTimeIn(30 * 86400 + n * 60) + L"\r\n";
-        WriteUtf16File(dir.File(L"alarms.ini"), alarms);
+        WriteUtf16File(dir.File(L"alarms.ini"), L"[Alarm1]\r\nid=1\r\nType=Once\r\nEnabled=1\r\nMessageEn=1\r\n"
+                                                L"Message=Far ahead\r\nDateTime=" + LocalTimeIn(30 * 86400) + L"\r\n"
+                                                L"[Alarm2]\r\nType=Once\r\nMessage=Later\r\nDateTime=" + LocalTimeIn(31 * 86400));
         program = LaunchProgram();
         ASSERT_TRUE(program.process);
         ASSERT_TRUE(WaitUntil([&] { return Main() != nullptr; }, 30000));
@@ -61,31 +58,28 @@ protected:
             WaitUntil([&] { return IsWindowVisible(list) != FALSE; }, 300);
         }
         const RECT header = WindowRectOf(FindWindowExW(list, nullptr, L"SysHeader32", nullptr));
-        // The "Alarm" column, past the check box; again until the page, still settling, takes the click.
-        const POINT row{WindowRectOf(list).left + 100, header.bottom + 8};
+        // The "Alarm" column, past the check box; again until the settling page takes the click.
         const bool ready = WaitUntil([&] {
-            ClickAt(row);
+            ClickAt({WindowRectOf(list).left + 100, header.bottom + 8});
             return WaitUntil([&] { return FocusOf(list) == list && SelectedRow(list) == 0; }, 1000);
         }, 10000);
         return ready ? list : nullptr;
     }
     static LRESULT SelectedRow(HWND list) { return SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED); }
-    // The Alarms page's list with the focus, after F2 opened the editor on its first alarm and `key` closed it.
-    HWND ListAfterTheEditorClosedBy(WORD key) {
-        HWND list = ShowDialog() ? AlarmListWithFocus() : nullptr, editor = nullptr;
-        if (!list) return nullptr;
+    // F2 opened the editor on the selected alarm, and `key` closed it.
+    static bool EditorClosedBy(WORD key) {
+        HWND editor = nullptr;
         PressKeys({VK_F2});
-        if (!WaitUntil([&] { return (editor = FindWindowW(L"#32770", L"Alarm")) && IsWindowVisible(editor); }, 10000))
-            return nullptr;
+        if (!WaitUntil([&] { return (editor = FindWindowW(L"#32770", L"Alarm")) && IsWindowVisible(editor); }, 10000)) return false;
         PressKeys({key});
-        return WaitUntil([&] { return !IsWindowVisible(editor); }, 5000) ? list : nullptr;
+        return WaitUntil([&] { return !IsWindowVisible(editor); }, 5000);
     }
-    // The delete question for `alarm` came, and was answered No.
-    bool AskedAndAnsweredNo(const std::wstring& alarm) {
+    // Delete asked its question about `alarm`, answered No.
+    bool DeleteAsksAbout(const std::wstring& alarm) {
+        PressKeys({VK_DELETE});
         HWND question = nullptr;
         const std::wstring text = L"Delete Alarm \"" + alarm + L"\" ?";
-        if (!WaitUntil([&] { return (question = ShownDialogSaying(program.id, text.c_str())) != nullptr; }, 5000))
-            return false;
+        if (!WaitUntil([&] { return (question = ShownDialogSaying(program.id, text.c_str())) != nullptr; }, 5000)) return false;
         PressKeys({'N'});
         return WaitUntil([&] { return !IsWindow(question); }, 5000);
     }
@@ -155,31 +149,19 @@ TEST_F(DialogKeys, EnterInTheServerBoxGetsTheTimeOfThatServer) {
     EXPECT_EQ(timeServer.requests(), 1);
 }
 
-// Closing the alarm editor gives the main dialog its activation back: the list's keys work at once.
-TEST_F(DialogKeys, F2EscThenDeleteAsksItsQuestion) {
-    HWND list = ListAfterTheEditorClosedBy(VK_ESCAPE);
+// Closing the alarm editor gives the main dialog its activation back, and the delete question gives the list
+// its focus back: the list's keys work at once. The editor's OK keeps the saved alarm selected.
+TEST_F(DialogKeys, F2EscDeleteNoDownDeleteNoF2EnterDelete) {
+    ASSERT_TRUE(ShowDialog());
+    HWND list = AlarmListWithFocus();
     ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(EditorClosedBy(VK_ESCAPE));
     EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == Main() && FocusOf(list) == list; }, 5000))
         << "in front: " << Narrow(ClassOf(GetForegroundWindow())) << ", focus: " << Narrow(ClassOf(FocusOf(list)));
     EXPECT_EQ(SelectedRow(list), 0);
-    PressKeys({VK_DELETE});
-    EXPECT_TRUE(AskedAndAnsweredNo(L"Far ahead"));
-}
-
-// The question answered, the list still has the keys.
-TEST_F(DialogKeys, DeleteNoDownDeleteAsksAgain) {
-    ASSERT_TRUE(ShowDialog());
-    ASSERT_NE(AlarmListWithFocus(), nullptr);
-    PressKeys({VK_DELETE});
-    ASSERT_TRUE(AskedAndAnsweredNo(L"Far ahead"));
+    ASSERT_TRUE(DeleteAsksAbout(L"Far ahead"));
     PressKeys({VK_DOWN});
-    PressKeys({VK_DELETE});
-    EXPECT_TRUE(AskedAndAnsweredNo(L"Later"));
-}
-
-// The editor's OK: the saved alarm stays selected and the list has the keys.
-TEST_F(DialogKeys, F2EnterThenDeleteAsksItsQuestion) {
-    ASSERT_NE(ListAfterTheEditorClosedBy(VK_RETURN), nullptr);
-    PressKeys({VK_DELETE});
-    EXPECT_TRUE(AskedAndAnsweredNo(L"Far ahead"));
+    ASSERT_TRUE(DeleteAsksAbout(L"Later"));
+    ASSERT_TRUE(EditorClosedBy(VK_RETURN));
+    EXPECT_TRUE(DeleteAsksAbout(L"Later"));
 }

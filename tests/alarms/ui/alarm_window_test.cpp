@@ -141,11 +141,10 @@ TEST_F(MessageWindow, CloseBoxStopsASoundPlayedUntilTheMessageIsClosedButDeletes
 
 // Its "before" reminder and its own time both passed while the machine slept: that reminder is over.
 TEST_F(MessageWindow, OkDeletesTheAlarmWhoseBeforeReminderPassedWithIt) {
-    const int id = OnceAutoDelete();
-    TAlRecord a = alarms.ReadAlarm(id);
+    TAlRecord a = alarms.ReadAlarm(OnceAutoDelete());
     a.RDateTime = a.DateTime - 10 * kOneMinute;
     ASSERT_TRUE(alarms.UpdateAlarm(a));
-    Command(Open(id), IDOK);
+    Command(Open(a.id), IDOK);
     EXPECT_EQ(alarms.AlarmCount(), 0);
 }
 
