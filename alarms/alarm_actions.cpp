@@ -4,14 +4,15 @@ namespace vt {
 
 void TAlarmActions::ShowAndSound(const TAlRecord& alarm, const std::wstring& message, int tag) {
     const bool window = alarm.MessageEn;
+    const bool sound = alarm.SoundEn && deps_.sound;
+    // "Until the message is closed" needs a message window; without one the sound plays once.
+    const bool loop = sound && alarm.SoundLoop && window;
     if (window) {
         const bool ahead = alarm.Reminder && alarm.RDateTime < alarm.DateTime;
-        windows_.OpenAlarmWindow(AlarmWindowRequest{tag, alarm.Icon, DecodeLineBreaks(message), ahead});
+        windows_.OpenAlarmWindow(AlarmWindowRequest{tag, alarm.Icon, DecodeLineBreaks(message), ahead, loop});
     }
-    if (alarm.SoundEn && deps_.sound) {
+    if (sound) {
         if (alarm.SoundCustVol && deps_.volume) deps_.volume->SetVolumePercent(alarm.SoundVolume);
-        // "Until the message is closed" needs a message window; without one the sound plays once.
-        bool loop = alarm.SoundLoop && window;
         deps_.sound->PlayAlarmSound(alarm.SoundFile, loop, alarm.SoundPause, alarm.SoundLoop && !window ? 1 : alarm.SoundTimes);
     }
 }

@@ -18,6 +18,8 @@ struct AlarmWindowRequest {
     std::wstring Message;
     // A reminder ahead of the alarm's own time: OK leaves an auto-delete alarm to ring at that time.
     bool AheadOfAlarm = false;
+    // Its sound plays until the message is closed: every road that closes the window stops it.
+    bool LoopsSound = false;
 };
 
 inline constexpr wchar_t kMissedAlarmPrefix[] = L"The missed alarm!\r\n";

@@ -501,23 +501,23 @@ void TfrmAlarm::bOKClick() {
     TAlarms* list = host_.AlarmList();
     if (!list) return;
     TAlRecord alarm = std::move(*result.record);
-    bool stored;
-    if (editingNewAlarm_) {
-        stored = list->AddAlarm(alarm) != 0;
-    } else {
+    std::wstring failure;
+    int saved = 0;
+    if (!editingNewAlarm_) {
         alarm.id = editedAlarmId_;
-        // The alarm may have been deleted while the editor was open (from its message window): the
-        // user's input is kept as a new alarm rather than dropped. A section still there that could not
-        // be written gets no copy beside it: the failure is reported and the input stays.
-        stored = list->UpdateAlarm(alarm) || (!list->AlarmExists(alarm.id) && list->AddAlarm(alarm) != 0);
+        if (list->UpdateAlarm(alarm, &failure)) saved = alarm.id;
     }
-    if (!stored) {
-        Message(L"The alarm could not be saved to " + list->Path() + L".", kProgramCaption, MB_OK | MB_ICONSTOP);
+    // The alarm may have been deleted while the editor was open (from its message window): the user's
+    // input is kept as a new alarm rather than dropped. A section still there that could not be written
+    // gets no copy beside it: the failure is reported and the input stays.
+    if (!saved && failure.empty()) saved = list->AddAlarm(alarm, &failure);
+    if (!saved) {
+        Message(failure, kProgramCaption, MB_OK | MB_ICONSTOP);
         return;
     }
     list->Refresh();
     Close();
-    host_.ReloadCalendar();
+    host_.AlarmSaved(saved);
 }
 
 void TfrmAlarm::bDeleteClick() {
@@ -526,20 +526,16 @@ void TfrmAlarm::bDeleteClick() {
     TAlarms* list = host_.AlarmList();
     if (!list) return;
     const int row = host_.SelectedAlarmRow();
-    const bool deleted = list->DeleteAlarm(editedAlarmId_);
-    const DWORD error = GetLastError();
+    std::wstring failure;
     // An alarm already gone (its own window deleted it) is no failure; a file that refused the write,
     // or could not be read, keeps the alarm, and the editor stays open on it.
-    if (!deleted && (list->AlarmExists(editedAlarmId_) || list->Unreadable())) {
-        Message(L"The alarm could not be deleted from " + list->Path() + L": " + SystemErrorText(error), kProgramCaption,
-                MB_OK | MB_ICONSTOP);
+    if (!list->DeleteAlarm(editedAlarmId_, &failure) && !failure.empty()) {
+        Message(failure, kProgramCaption, MB_OK | MB_ICONSTOP);
         return;
     }
     list->Refresh();
     if (row > 0) host_.SelectAlarmRow(row - 1);
     Close();
-    // The calendar marks alarm days: a deleted alarm must not stay marked.
-    host_.ReloadCalendar();
 }
 
 void TfrmAlarm::bPlayClick() {

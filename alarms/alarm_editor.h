@@ -39,7 +39,7 @@ public:
     virtual int CategoryFilter() = 0;          // the main form's cbAlarmsCategory index
     virtual int SelectedAlarmRow() = 0;        // lvAlarms' selected row, -1 for none
     virtual void SelectAlarmRow(int row) = 0;
-    virtual void ReloadCalendar() = 0;         // the calendar's btReloadClick when it is visible
+    virtual void AlarmSaved(int id) = 0;       // after OK: its row is selected, and the list has the focus
     virtual HWND EditorOwner() = 0;            // disabled while the editor is shown
 
 protected:

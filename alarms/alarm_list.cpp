@@ -10,6 +10,9 @@ namespace vt {
 
 namespace {
 
+constexpr wchar_t kAlarmNotSaved[] = L"The alarm could not be saved to";
+constexpr wchar_t kReminderNotSaved[] = L"The reminder could not be saved to";
+
 // Clears a flag when the scope ends, however it ends.
 class FlagScope {
 public:
@@ -86,8 +89,9 @@ void TAlarms::Reopen(std::wstring alarmsIniPath) {
     Refresh();
 }
 
-void TAlarms::Report(const std::wstring& text) {
-    if (reported_.insert(text).second) errors_.AlarmError(text);
+std::wstring TAlarms::Refused(const wchar_t* what, int id, unsigned long error) const {
+    if (id > 0 && !file_.Unreadable() && !file_.Exists(id)) return {};
+    return std::wstring(what) + L" " + file_.path() + L": " + SystemErrorText(error);
 }
 
 void TAlarms::ReportSectionError(const std::wstring& text) {
@@ -104,6 +108,7 @@ void TAlarms::Refresh() {
     const TDateTime now = now_.Now();
     const int filter = seams_.switches ? seams_.switches->LabelFilter() : 0;
     std::vector<AlarmScheduleEntry> table;
+    std::vector<std::wstring> messages;
     std::set<std::wstring> errors;
     std::vector<std::wstring> newErrors;   // in file order
     std::optional<TDateTime> earliestWake;
@@ -129,6 +134,7 @@ void TAlarms::Refresh() {
         // Alarms of other labels are hidden whole: no entry data, so they neither fire nor wake.
         if (filter > 0 && s.AlLabel != filter) {
             table.push_back(e);
+            messages.emplace_back();
             continue;
         }
         e.id = id;
@@ -146,6 +152,7 @@ void TAlarms::Refresh() {
         if (e.Wakeup && e.Enabled && now < e.DateTime && (!earliestWake || e.DateTime < *earliestWake))
             earliestWake = e.DateTime;
         table.push_back(e);
+        messages.push_back(s.Message);
 
         if (seams_.list) {
             AlarmListItem item;
@@ -158,7 +165,9 @@ void TAlarms::Refresh() {
             seams_.list->Add(item);
         }
     }
+    const bool changed = table != schedule_ || messages != messages_;
     schedule_ = std::move(table);
+    messages_ = std::move(messages);
 
     // A broken section is reported when it first appears, and again only after it was mended; all that
     // this reading found go in one report, not one box each.
@@ -167,6 +176,7 @@ void TAlarms::Refresh() {
     ArmWakeTimer(earliestWake, now);
     if (newlyUnreadable)
         errors_.AlarmError(L"Cannot read " + file_.path() + L": the alarms show again when it can be read.");
+    if (changed && seams_.watch) seams_.watch->AlarmTableChanged();
 }
 
 void TAlarms::ArmWakeTimer(std::optional<TDateTime> earliest, TDateTime now) {
@@ -248,13 +258,13 @@ void TAlarms::FireAlarm(const TAlRecord& alarm) {
     const TAlRecord due = alarm;
     auto next = NextOccurrence(alarm, now_.Now());
     // Without a next time the alarm is switched off, touching nothing else of its section.
-    bool saved = next ? file_.Update(*next) : file_.WriteEnabled(alarm.id, false);
-    if (!saved && file_.Exists(alarm.id)) {
-        unsaved_.insert({alarm.id, false, DateTimeToMSecs(alarm.DateTime)});
-        Report(L"Cannot write " + file_.path());
-    }
+    const bool saved = next ? file_.Update(*next) : file_.WriteEnabled(alarm.id, false);
+    const std::wstring failure = saved ? std::wstring() : Refused(kAlarmNotSaved, alarm.id, GetLastError());
+    if (!failure.empty()) unsaved_.insert({alarm.id, false, DateTimeToMSecs(alarm.DateTime)});
     Refresh();
     if (onAlarm_ && RaisesEvent(due)) onAlarm_(due);
+    // Told after the alarm's window and sound: a box first would hold them back until it is answered.
+    if (!failure.empty()) errors_.AlarmError(failure);
 }
 
 void TAlarms::FireReminder(int id, TDateTime now) {
@@ -262,14 +272,14 @@ void TAlarms::FireReminder(int id, TDateTime now) {
     if (!read || read->RDateTime == 0) return;
     TAlRecord& alarm = *read;
     // Cleared first, so a handler that never returns quickly cannot make it ring twice.
-    if (!file_.WriteReminder(id, 0)) {
-        unsaved_.insert({id, true, DateTimeToMSecs(alarm.RDateTime)});
-        Report(L"Cannot write " + file_.path());
-    }
+    const bool cleared = file_.WriteReminder(id, 0);
+    const std::wstring failure = cleared ? std::wstring() : Refused(kReminderNotSaved, id, GetLastError());
+    if (!cleared) unsaved_.insert({id, true, DateTimeToMSecs(alarm.RDateTime)});
     Refresh();
     alarm.Reminder = true;
     alarm.Missed = (now - alarm.RDateTime) > kMissedAfter;
     if (onAlarm_) onAlarm_(alarm);
+    if (!failure.empty()) errors_.AlarmError(failure);
 }
 
 void TAlarms::RecalcAll() {
@@ -292,17 +302,25 @@ void TAlarms::RecalcAll() {
     }
 }
 
-int TAlarms::AddAlarm(const TAlRecord& alarm) {
-    int id = file_.Add(alarm);
+int TAlarms::AddAlarm(const TAlRecord& alarm, std::wstring* failure) {
+    const int id = file_.Add(alarm);
+    if (!id && failure) *failure = Refused(kAlarmNotSaved, 0, GetLastError());
     // A new alarm, also in a number freed by a deleted one.
     if (id) identities_[id] = ++lastIdentity_;
     Refresh();
     return id;
 }
 
-bool TAlarms::DeleteAlarm(int id) {
+bool TAlarms::UpdateAlarm(const TAlRecord& alarm, std::wstring* failure) {
+    const bool stored = file_.Update(alarm);
+    if (!stored && failure) *failure = Refused(kAlarmNotSaved, alarm.id, GetLastError());
+    return stored;
+}
+
+bool TAlarms::DeleteAlarm(int id, std::wstring* failure) {
     const bool deleted = file_.Delete(id);
     if (deleted) identities_.erase(id);
+    else if (failure) *failure = Refused(L"The alarm could not be deleted from", id, GetLastError());
     return deleted;
 }
 
@@ -314,36 +332,40 @@ std::uint64_t TAlarms::Identity(int id) {
     return known != identities_.end() ? known->second : 0;
 }
 
-void TAlarms::SetAlarmEnabled(int id, bool enabled) {
-    if (id <= 0 || !file_.Exists(id)) return;
-    file_.WriteEnabled(id, enabled);
-    if (!enabled) {
-        file_.WriteReminder(id, 0);
-    } else {
+bool TAlarms::SetAlarmEnabled(int id, bool enabled, std::wstring* failure) {
+    if (id <= 0 || !file_.Exists(id)) return false;
+    bool stored = file_.WriteEnabled(id, enabled);
+    if (stored && !enabled) {
+        stored = file_.WriteReminder(id, 0);
+    } else if (stored) {
         try {
             TAlRecord alarm = file_.Read(id);
             const TDateTime now = now_.Now();
             if (alarm.Type != AlarmTypeName(TAlarmKind::akOnce) && now > alarm.DateTime) {
-                if (auto next = NextOccurrence(alarm, now))
-                    file_.WriteDateTime(id, next->DateTime);
-                else
-                    file_.WriteEnabled(id, false);   // it could never ring
+                auto next = NextOccurrence(alarm, now);
+                // Without a next time it could never ring.
+                stored = next ? file_.WriteDateTime(id, next->DateTime) : file_.WriteEnabled(id, false);
             }
         } catch (const AlarmFileError& e) {
             ReportSectionError(e.text());
         }
     }
+    // Taken before the refresh, which may change the system's last error.
+    if (!stored && failure) *failure = Refused(kAlarmNotSaved, id, GetLastError());
     Refresh();
+    return stored;
 }
 
 bool TAlarms::Snooze(int id, int minutes, bool clear, std::wstring* failure) {
     if (id <= 0 || (!file_.Unreadable() && !file_.Exists(id))) return false;
     const bool stored = file_.WriteReminder(id, clear ? 0 : now_.Now() + minutes * kOneMinute);
-    const DWORD error = stored ? ERROR_SUCCESS : GetLastError();   // the refresh may change it
+    if (!stored && failure) *failure = Refused(kReminderNotSaved, id, GetLastError());
     Refresh();
-    if (!stored && failure)
-        *failure = L"The reminder could not be saved to " + file_.path() + L": " + SystemErrorText(error);
     return stored;
+}
+
+bool TAlarms::ReminderPending(const TAlRecord& alarm) const {
+    return alarm.RDateTime != 0 && (alarm.RDateTime > alarm.DateTime || now_.Now() < alarm.DateTime);
 }
 
 }  // namespace vt

@@ -74,8 +74,18 @@ protected:
     ~IAlarmErrors() = default;
 };
 
+// Told when a rebuild changed the schedule table or a message in it: the month calendar marks them.
+class IAlarmTableWatch {
+public:
+    virtual void AlarmTableChanged() = 0;
+
+protected:
+    ~IAlarmTableWatch() = default;
+};
+
 struct TAlarmsSeams {
     IAlarmListSink* list = nullptr;               // none: no list is filled
+    IAlarmTableWatch* watch = nullptr;            // none: nobody is told
     const IAlarmSwitches* switches = nullptr;     // none: alarms enabled, no label filter
     std::unique_ptr<IWakeTimer> wakeTimer;        // none: the machine is never woken
     const ILocalToUtc* localToUtc = nullptr;      // required with a wake timer
@@ -116,24 +126,29 @@ public:
     }
     static TDateTime TimeOfDay(TDateTime value) { return FracOf(value); }
 
-    // File operations. Writes for an alarm whose section is gone write nothing.
+    // File operations. Writes for an alarm whose section is gone write nothing. A write the file refused
+    // sets `failure` to a report naming the file and the system's reason; a section gone sets none.
     std::wstring NewSectionName() const { return file_.NewSectionName(); }
-    int AddAlarm(const TAlRecord& alarm);        // refreshes; returns the new id (0 on failure)
-    bool UpdateAlarm(const TAlRecord& alarm) { return file_.Update(alarm); }   // no refresh
-    TAlRecord ReadAlarm(int id) const { return file_.Read(id); }               // throws AlarmFileError
-    bool DeleteAlarm(int id);                                                  // no refresh
+    // Refreshes; returns the new id (0 on failure).
+    int AddAlarm(const TAlRecord& alarm, std::wstring* failure = nullptr);
+    bool UpdateAlarm(const TAlRecord& alarm, std::wstring* failure = nullptr);   // no refresh
+    TAlRecord ReadAlarm(int id) const { return file_.Read(id); }                 // throws AlarmFileError
+    bool DeleteAlarm(int id, std::wstring* failure = nullptr);                   // no refresh
     bool AlarmExists(int id) const { return file_.Exists(id); }
     bool Unreadable() const { return file_.Unreadable(); }   // alarms.ini exists but could not be read
     // Which alarm section `id` holds: a number given when the model first sees the section and never
     // given again, so an alarm that later takes a deleted alarm's number is not taken for it. 0: none.
     std::uint64_t Identity(int id);
-    // Writes "Enabled" and refreshes. Disabling clears a pending reminder; enabling a repeating alarm
-    // whose time passed while it was off moves it to its next occurrence instead of ringing at once.
-    void SetAlarmEnabled(int id, bool enabled);
+    // Writes "Enabled" and refreshes; true when it is stored. Disabling clears a pending reminder;
+    // enabling a repeating alarm whose time passed while it was off moves it to its next occurrence
+    // instead of ringing at once.
+    bool SetAlarmEnabled(int id, bool enabled, std::wstring* failure = nullptr);
     // Sets a reminder `minutes` from now, or clears it, and refreshes; true when it is stored. Id 0 (the
-    // test window) and a section that is gone store nothing. A write the file refused sets `failure` to
-    // a report naming the file and the system's reason.
+    // test window) and a section that is gone store nothing.
     bool Snooze(int id, int minutes, bool clear, std::wstring* failure = nullptr);
+    // Whether the alarm still waits for its reminder: once its own time has passed, a reminder before
+    // that time (one the machine slept through) is over.
+    bool ReminderPending(const TAlRecord& alarm) const;
 
     const std::vector<AlarmScheduleEntry>& AlarmSchedule() const { return schedule_; }
     int AlarmCount() const { return static_cast<int>(schedule_.size()); }
@@ -146,8 +161,9 @@ private:
     void FireDue(int id, TDateTime now);
     void FireReminder(int id, TDateTime now);
     void ArmWakeTimer(std::optional<TDateTime> earliest, TDateTime now);
-    void Report(const std::wstring& text);               // once per text for the model's life
     void ReportSectionError(const std::wstring& text);   // once while the section stays broken
+    // After a write of section `id` failed with `error`: the report, unless the section is simply gone.
+    std::wstring Refused(const wchar_t* what, int id, unsigned long error) const;
 
     AlarmsFile file_;
     const INow& now_;
@@ -155,10 +171,10 @@ private:
     IAlarmErrors& errors_;
     TAlarmsSeams seams_;
     std::vector<AlarmScheduleEntry> schedule_;
+    std::vector<std::wstring> messages_;   // of the table's entries, as stored: what the calendar's hints show
     bool ticking_ = false;
     std::vector<int> tickIds_;   // the ids one tick walks through; only a tick uses it, never two at once
     // Errors already shown, so a broken section is reported once, not on every tick.
-    std::set<std::wstring> reported_;
     std::set<std::wstring> sectionErrors_;
     // Firings whose new time could not be written: not fired again for the same time.
     std::set<std::tuple<int, bool, std::int64_t>> unsaved_;

@@ -101,8 +101,16 @@ TfrmOnAlarm::TfrmOnAlarm(const AlarmWindowDeps& deps, IAlarmEditing& editing, IA
       tag_(request.Tag),
       // Taken as the window opens, in the handler of the alarm's own firing.
       identity_(request.Tag > 0 ? deps.alarms->Identity(request.Tag) : 0),
+      loopsSound_(request.LoopsSound),
       icon_(request.Icon),
-      aheadOfAlarm_(request.AheadOfAlarm) {}
+      aheadOfAlarm_(request.AheadOfAlarm) {
+    if (identity_ == 0) return;
+    try {
+        rung_ = deps.alarms->ReadAlarm(tag_);
+    } catch (const AlarmFileError&) {
+        // A section that cannot be read is not taken for the alarm that rang: OK deletes nothing.
+    }
+}
 
 TfrmOnAlarm::~TfrmOnAlarm() = default;
 
@@ -266,6 +274,17 @@ std::wstring TfrmOnAlarm::MessageText() const { return TextOf(GetDlgItem(hwnd_, 
 
 bool TfrmOnAlarm::OwnAlarm() const { return tag_ > 0 && identity_ != 0 && deps_.alarms->Identity(tag_) == identity_; }
 
+bool TfrmOnAlarm::AsRung(const TAlRecord& alarm) const {
+    return rung_ && DateTimeToMSecs(alarm.DateTime) == DateTimeToMSecs(rung_->DateTime) &&
+           (!alarm.Enabled || rung_->Enabled);
+}
+
+void TfrmOnAlarm::StopSound() {
+    loopsSound_ = false;
+    if (deps_.sound) deps_.sound->StopAlarmSound();
+    if (deps_.volume) deps_.volume->RestoreVolume();
+}
+
 void TfrmOnAlarm::ChooseReminder(size_t row) {
     if (row >= kReminderIntervals.size()) return;
     const ReminderInterval& r = kReminderIntervals[row];
@@ -287,16 +306,16 @@ void TfrmOnAlarm::ChooseReminder(size_t row) {
 
 void TfrmOnAlarm::bOKClick() {
     // One player serves every alarm window: this stops whatever alarm sound plays.
-    if (deps_.sound) deps_.sound->StopAlarmSound();
-    if (deps_.volume) deps_.volume->RestoreVolume();
+    StopSound();
     // The user asked for a reminder that is not stored: the alarm stays, for them to set it again.
     if (tag_ != 0 && !aheadOfAlarm_ && !snoozeUnstored_ && OwnAlarm()) {
         TAlRecord alarm = deps_.alarms->ReadAlarm(tag_);
-        // A pending reminder keeps the alarm.
-        if (alarm.id == tag_ && alarm.RDateTime == 0 && alarm.AutoDelete &&
-            alarm.Type == AlarmTypeName(TAlarmKind::akOnce)) {
-            deps_.alarms->DeleteAlarm(tag_);
-            deps_.alarms->Refresh();
+        // A pending reminder keeps the alarm, and so does an edit saved while the window was up.
+        if (alarm.id == tag_ && alarm.AutoDelete && alarm.Type == AlarmTypeName(TAlarmKind::akOnce) &&
+            AsRung(alarm) && !deps_.alarms->ReminderPending(alarm)) {
+            std::wstring failure;
+            if (deps_.alarms->DeleteAlarm(tag_, &failure)) deps_.alarms->Refresh();
+            else if (!failure.empty()) messages_.AlarmWindowMessage(hwnd_, failure, kProgramCaption, MB_ICONSTOP);
         }
     }
     HWND previous = prevForegroundWnd_;
@@ -318,6 +337,7 @@ void TfrmOnAlarm::imgEditClick() {
 void TfrmOnAlarm::Close() {
     if (closing_ || !hwnd_) return;
     closing_ = true;
+    if (loopsSound_) StopSound();
     // Out of sight at once: the loop of the editor or of a message box may hold the destruction back.
     ShowWindow(hwnd_, SW_HIDE);
     // WM_NCDESTROY takes it off the list and frees it, once no code of the window runs any more: this

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,11 +87,12 @@ public:
     // A row of the reminder menu was chosen.
     void ChooseReminder(size_t row);
     // OK / Postpone / Esc: stops the sound, puts the volume back, removes a finished auto-delete
-    // once-alarm, closes and gives the foreground back.
+    // once-alarm that is still as it rang, closes and gives the foreground back.
     void bOKClick();
     // The edit button: the editor on this alarm; this window closes when the editor returns.
     void imgEditClick();
-    // Every close: leaves the list and frees the window (the close box neither stops the sound nor deletes).
+    // Every close: leaves the list and frees the window, and stops a sound that plays until the message is
+    // closed. The close box deletes nothing and gives no foreground back.
     void Close();
 
 private:
@@ -104,6 +106,9 @@ private:
     void DrawItem(const DRAWITEMSTRUCT& item);
     // The alarm this window rang for is still there: not gone, nor another alarm that took its number.
     bool OwnAlarm() const;
+    // ...and still as it rang: the user did not move it to another time or switch it on again meanwhile.
+    bool AsRung(const TAlRecord& alarm) const;
+    void StopSound();   // with the volume put back
 
     AlarmWindowDeps deps_;
     IAlarmEditing& editing_;
@@ -112,6 +117,8 @@ private:
     HWND prevForegroundWnd_ = nullptr;
     int tag_ = 0;
     std::uint64_t identity_ = 0;   // TAlarms::Identity of the alarm when it rang
+    std::optional<TAlRecord> rung_;   // the alarm as the file held it when the window opened
+    bool loopsSound_ = false;
     int icon_ = 0;
     bool aheadOfAlarm_ = false;   // a reminder before the alarm's time: OK deletes nothing
     bool snoozeUnstored_ = false;   // the reminder chosen last could not be stored: OK deletes nothing

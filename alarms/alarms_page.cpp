@@ -91,11 +91,17 @@ INT_PTR TAlarmsPage::OnMessage(UINT m, WPARAM w, LPARAM l) {
         ShowPopup(GET_X_LPARAM(l), GET_Y_LPARAM(l));
         return TRUE;
     case kApplyCheck:
-        // Posted from the list's own notification: the refresh that follows rebuilds the list.
+        // Posted from the list's own notification: the refresh that follows rebuilds the list, which then
+        // shows what the file holds.
         if (alarms_) {
-            alarms_->SetAlarmEnabled(static_cast<int>(w), l != 0);
+            std::wstring failure;
+            alarms_->SetAlarmEnabled(static_cast<int>(w), l != 0, &failure);
             if (sorted_) Sort();
             lvAlarmsChange();
+            if (!failure.empty()) {
+                host_.AlarmError(failure);
+                FocusList();
+            }
         }
         return TRUE;
     case kResort:
@@ -253,6 +259,7 @@ LRESULT TAlarmsPage::CustomDraw(NMLVCUSTOMDRAW& cd) {
 void TAlarmsPage::Clear() {
     Filling f(filling_);
     if (!lvAlarms) return;
+    keptId_ = SelectedIndex() >= 0 ? SelectedId() : 0;
     ListView_DeleteAllItems(lvAlarms);
     if (sorted_ && hwnd_) PostMessageW(hwnd_, kResort, 0, 0);
 }
@@ -273,6 +280,7 @@ void TAlarmsPage::Add(const AlarmListItem& a) {
     ListView_SetItemText(lvAlarms, index, 2, when.data());
     ListView_SetItemText(lvAlarms, index, 3, const_cast<wchar_t*>(a.Type.c_str()));
     ListView_SetCheckState(lvAlarms, index, a.Checked ? TRUE : FALSE);
+    if (keptId_ > 0 && a.id == keptId_) SelectRow(index);
 }
 
 bool TAlarmsPage::AlarmsEnabled() const { return chbEnAlarms ? IsChecked(chbEnAlarms) : enabledDefault_; }
@@ -381,14 +389,36 @@ void TAlarmsPage::bDeleteClick() {
     int index = SelectedIndex();
     if (index < 0 || !alarms_) return;
     std::wstring text = L"Delete Alarm \"" + ItemText(index, 1) + L"\" ?";
-    if (!host_.ConfirmDelete(text)) return;
-    alarms_->DeleteAlarm(SelectedId());
-    RefreshList();
-    if (index > 0) {
-        ListView_SetItemState(lvAlarms, index - 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        ListView_EnsureVisible(lvAlarms, index - 1, FALSE);
+    if (host_.ConfirmDelete(text)) {
+        std::wstring failure;
+        alarms_->DeleteAlarm(SelectedId(), &failure);
+        // A refused delete leaves the row and its selection as the file still holds them.
+        RefreshList();
+        if (!failure.empty()) host_.AlarmError(failure);
+        else if (index > 0) SelectRow(index - 1);
+        lvAlarmsChange();
     }
-    lvAlarmsChange();
+    FocusList();
+}
+
+void TAlarmsPage::SelectRow(int index) {
+    ListView_SetItemState(lvAlarms, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_EnsureVisible(lvAlarms, index, FALSE);
+}
+
+void TAlarmsPage::SelectAlarm(int id) {
+    if (!lvAlarms) return;
+    LVFINDINFOW find{};
+    find.flags = LVFI_PARAM;
+    find.lParam = id;
+    const int index = ListView_FindItem(lvAlarms, -1, &find);
+    if (index < 0) return;
+    SelectRow(index);
+    FocusList();
+}
+
+void TAlarmsPage::FocusList() {
+    if (IsWindowVisible(lvAlarms) && GetActiveWindow() == GetAncestor(hwnd_, GA_ROOT)) SetFocus(lvAlarms);
 }
 
 void TAlarmsPage::ShowPopup(int x, int y) {

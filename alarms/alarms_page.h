@@ -25,6 +25,8 @@ public:
     virtual void LabelFilterChanged(int index) = 0;             // cbAlarmsCategory changed: store its index
     // The delete question ("Delete", Yes/No); true for Yes.
     virtual bool ConfirmDelete(const std::wstring& text) = 0;
+    // A write of the alarms the file refused, named with the file and the system's reason.
+    virtual void AlarmError(const std::wstring& text) = 0;
 
 protected:
     ~IAlarmsPageHost() = default;
@@ -42,7 +44,7 @@ public:
     // The alarm editor's icon list as the list's small images (not owned).
     void SetImageList(HIMAGELIST icons);
 
-    // IAlarmListSink
+    // IAlarmListSink. A refill keeps the selected alarm selected.
     void Clear() override;
     void Add(const AlarmListItem& item) override;
     // IAlarmSwitches
@@ -68,6 +70,8 @@ public:
     void chbEnAlarmsClick();
     // Buttons and menu items follow the selection and the enable switch.
     void lvAlarmsChange();
+    // Selects the alarm's row; the list takes the focus while the dialog is the active window.
+    void SelectAlarm(int id);
 
     // Read by tests and the lead.
     HWND chbEnAlarms{}, lvAlarms{}, cbAlarmsCategory{}, bNew{}, bEdit{}, bTest{}, bDelete{}, grpnAlarms{};
@@ -88,10 +92,13 @@ private:
     void ShowPopup(int x, int y);
     void RefreshList();
     void ApplyEnabled();
+    void FocusList();   // the keys go to the list again, after a box or the editor
+    void SelectRow(int index);
 
     IAlarmsPageHost& host_;
     TAlarms* alarms_ = nullptr;
     int filling_ = 0;                 // changes made by Refresh are not the user's
+    int keptId_ = 0;                  // the alarm selected before a refill
     bool enabledDefault_ = true;      // before the window exists
     int labelDefault_ = 0;
     UniqueMenu pmAlarms_;

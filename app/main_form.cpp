@@ -279,6 +279,7 @@ bool TfrmClock::InitClock() {
     TAlarmsSeams seams;
     seams.list = alarmsPage_.get();
     seams.switches = alarmsPage_.get();
+    seams.watch = this;
     seams.wakeTimer = system_.CreateWakeTimer();
     if (seams.wakeTimer) seams.localToUtc = &SystemLocalToUtc();
     IAlarmErrors& errors = *this;

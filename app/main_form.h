@@ -121,7 +121,7 @@ struct MainFormConfig {
 class TfrmClock : public Window<TfrmClock>, private IMainDialog, private ISoundPreview, private IWeatherFormHost,
                   private IAlarmEditing, private IAlarmsPageHost, private IAlarmEditorHost, private ICalendarHost,
                   private SystemNimbrelActions, private IAlarmErrors, private IAlarmWindowOpener,
-                  private IAlarmWindowMessages {
+                  private IAlarmWindowMessages, private IAlarmTableWatch {
 public:
     TfrmClock(MainFormConfig config, IMainFormSystem& system);
     ~TfrmClock() override;
@@ -190,7 +190,7 @@ private:
     // The taskbar clock window the program is attached to, which RefreshClock repaints; what opens over
     // the clock (the quick menu, the calendar, the forecast widget) keeps its hover from leaving there.
     HWND ClockWindow() override;
-    // The alarm list's reports, and the alarm windows it opens with their message boxes.
+    // The alarm list's and the alarms page's reports, and the alarm windows it opens with their message boxes.
     void AlarmError(const std::wstring& text) override;
     void OpenAlarmWindow(const AlarmWindowRequest& request) override;
     void AlarmWindowMessage(HWND owner, const std::wstring& text, const std::wstring& caption, UINT icon) override;
@@ -203,7 +203,9 @@ private:
     int CategoryFilter() override { return alarmsPage_->LabelFilter(); }
     int SelectedAlarmRow() override { return alarmsPage_->SelectedIndex(); }
     void SelectAlarmRow(int row) override;
-    void ReloadCalendar() override;
+    void AlarmSaved(int id) override { alarmsPage_->SelectAlarm(id); }
+    // Every change of the alarm table, whoever made it, redraws an open calendar's marks and hints.
+    void AlarmTableChanged() override;
     HWND EditorOwner() override { return hwnd_; }
     // The calendar's.
     bool AlarmsEnabled() override { return options_.enAlarms; }

@@ -41,7 +41,7 @@ void TfrmClock::SelectAlarmRow(int row) {
     ListView_SetItemState(alarmsPage_->lvAlarms, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
-void TfrmClock::ReloadCalendar() {
+void TfrmClock::AlarmTableChanged() {
     if (calendar_ && calendar_->IsShown()) calendar_->btReloadClick();
 }
 
@@ -82,7 +82,7 @@ HWND TfrmClock::ClockWindow() {
     return trayClock_ && trayClock_->ClockWindow() ? trayClock_->ClockWindow() : FindTaskbarClockWindow();
 }
 
-void TfrmClock::AlarmError(const std::wstring& text) { Message(text, kProductTitle, hwnd_); }
+void TfrmClock::AlarmError(const std::wstring& text) { Message(text, kProductTitle, hwnd_, MB_ICONERROR); }
 
 void TfrmClock::OpenAlarmWindow(const AlarmWindowRequest& request) {
     IAlarmEditing& editing = *this;

@@ -506,6 +506,7 @@ TEST_F(AlarmList, UnwritableFileDoesNotRingEveryTick) {
     // Another program holds the file open for reading only: reads work, writes are refused.
     HANDLE holder = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    extra = [&](const TAlRecord&) { EXPECT_TRUE(errors.empty()) << "the report came before the alarm"; };
     now.Set(At(2024, 3, 4, 8, 0, 1));
     for (int i = 0; i < 5; ++i) {
         alarms->Tick();
@@ -514,7 +515,7 @@ TEST_F(AlarmList, UnwritableFileDoesNotRingEveryTick) {
     CloseHandle(holder);
     EXPECT_EQ(fired.size(), 1u);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find(L"alarms.ini"), std::wstring::npos);
+    EXPECT_EQ(errors[0].rfind(L"The alarm could not be saved to " + path + L": ", 0), 0u) << "the file and the reason";
 }
 
 TEST_F(AlarmList, LockedFileAtStartIsReportedKeptAndReadOnceFree) {

@@ -216,6 +216,7 @@ TEST_F(MainFormTest, CalendarMarksWithTheEditorsIconN) {
         EXPECT_EQ(std::tuple(seen.r, seen.g, seen.b), std::tuple(wanted.r, wanted.g, wanted.b)) << "icon " << n;
         f.AlarmList()->DeleteAlarm(id);
         f.AlarmList()->Refresh();
+        EXPECT_TRUE(f.Calendar()->Picture()->marks.empty()) << "whatever changes the alarms redraws the calendar";
         ++tested;
     }
     EXPECT_EQ(tested, 4);

@@ -25,9 +25,10 @@ protected:
         SetEnvironmentVariableW(L"VANTORIC_SNTP_PORT", std::to_wstring(timeServer.port()).c_str());
         EndStrayPrograms();
         SettingsIn(dir.path());
-        // One alarm, a month ahead, for the Alarms page's keys.
+        // Two alarms, a month ahead, for the Alarms page's keys.
         WriteUtf16File(dir.File(L"alarms.ini"), L"[Alarm1]\r\nid=1\r\nType=Once\r\nEnabled=1\r\nMessageEn=1\r\n"
-                                                L"Message=Far ahead\r\nDateTime=" + LocalTimeIn(30 * 86400) + L"\r\n");
+                                                L"Message=Far ahead\r\nDateTime=" + LocalTimeIn(30 * 86400) + L"\r\n"
+                                                L"[Alarm2]\r\nType=Once\r\nMessage=Later\r\nDateTime=" + LocalTimeIn(31 * 86400));
         program = LaunchProgram();
         ASSERT_TRUE(program.process);
         ASSERT_TRUE(WaitUntil([&] { return Main() != nullptr; }, 30000));
@@ -57,11 +58,31 @@ protected:
             WaitUntil([&] { return IsWindowVisible(list) != FALSE; }, 300);
         }
         const RECT header = WindowRectOf(FindWindowExW(list, nullptr, L"SysHeader32", nullptr));
-        ClickAt({WindowRectOf(list).left + 100, header.bottom + 8});   // the "Alarm" column, past the check box
-        const bool ready = WaitUntil([&] { return FocusOf(list) == list && SelectedRow(list) == 0; }, 5000);
+        // The "Alarm" column, past the check box; again until the settling page takes the click.
+        const bool ready = WaitUntil([&] {
+            ClickAt({WindowRectOf(list).left + 100, header.bottom + 8});
+            return WaitUntil([&] { return FocusOf(list) == list && SelectedRow(list) == 0; }, 1000);
+        }, 10000);
         return ready ? list : nullptr;
     }
     static LRESULT SelectedRow(HWND list) { return SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED); }
+    // F2 opened the editor on the selected alarm, and `key` closed it.
+    static bool EditorClosedBy(WORD key) {
+        HWND editor = nullptr;
+        PressKeys({VK_F2});
+        if (!WaitUntil([&] { return (editor = FindWindowW(L"#32770", L"Alarm")) && IsWindowVisible(editor); }, 10000)) return false;
+        PressKeys({key});
+        return WaitUntil([&] { return !IsWindowVisible(editor); }, 5000);
+    }
+    // Delete asked its question about `alarm`, answered No.
+    bool DeleteAsksAbout(const std::wstring& alarm) {
+        PressKeys({VK_DELETE});
+        HWND question = nullptr;
+        const std::wstring text = L"Delete Alarm \"" + alarm + L"\" ?";
+        if (!WaitUntil([&] { return (question = ShownDialogSaying(program.id, text.c_str())) != nullptr; }, 5000)) return false;
+        PressKeys({'N'});
+        return WaitUntil([&] { return !IsWindow(question); }, 5000);
+    }
 
     LoopbackSntpServer timeServer{[](const Bytes& r) { return std::optional<Bytes>(ServerReply(r, 30)); }};
     TempDir dir;
@@ -128,21 +149,19 @@ TEST_F(DialogKeys, EnterInTheServerBoxGetsTheTimeOfThatServer) {
     EXPECT_EQ(timeServer.requests(), 1);
 }
 
-// Closing the alarm editor gives the main dialog its activation back: the list's keys work at once.
-TEST_F(DialogKeys, F2EscThenDeleteAsksItsQuestion) {
+// Closing the alarm editor gives the main dialog its activation back, and the delete question gives the list
+// its focus back: the list's keys work at once. The editor's OK keeps the saved alarm selected.
+TEST_F(DialogKeys, F2EscDeleteNoDownDeleteNoF2EnterDelete) {
     ASSERT_TRUE(ShowDialog());
     HWND list = AlarmListWithFocus();
     ASSERT_NE(list, nullptr);
-    PressKeys({VK_F2});
-    HWND editor = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (editor = FindWindowW(L"#32770", L"Alarm")) && IsWindowVisible(editor); }, 10000));
-    PressKeys({VK_ESCAPE});
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(editor); }, 5000));
+    ASSERT_TRUE(EditorClosedBy(VK_ESCAPE));
     EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == Main() && FocusOf(list) == list; }, 5000))
         << "in front: " << Narrow(ClassOf(GetForegroundWindow())) << ", focus: " << Narrow(ClassOf(FocusOf(list)));
     EXPECT_EQ(SelectedRow(list), 0);
-    PressKeys({VK_DELETE});
-    HWND question = nullptr;
-    EXPECT_TRUE(WaitUntil([&] { return (question = ShownDialogSaying(program.id, L"Delete Alarm \"Far ahead\" ?")) != nullptr; }, 5000));
-    if (question) PressKeys({'N'});
+    ASSERT_TRUE(DeleteAsksAbout(L"Far ahead"));
+    PressKeys({VK_DOWN});
+    ASSERT_TRUE(DeleteAsksAbout(L"Later"));
+    ASSERT_TRUE(EditorClosedBy(VK_RETURN));
+    EXPECT_TRUE(DeleteAsksAbout(L"Later"));
 }

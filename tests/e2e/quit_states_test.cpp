@@ -233,7 +233,7 @@ TEST_F(QuitIn, TheAlarmEditor) {
 TEST_F(QuitIn, TheAlarmChecksErrorBox) {
     // The alarm rings but its next state cannot be written: the check reports it from inside itself.
     ExpectCleanEndInside([&] {
-        ASSERT_TRUE(WaitUntil([&] { return ShownDialogSaying(p_.id, L"Cannot write") != nullptr; }, 20000))
+        ASSERT_TRUE(WaitUntil([&] { return ShownDialogSaying(p_.id, L"could not be saved to") != nullptr; }, 20000))
             << "no error box";
         Sleep(300);
     }, [&] { WriteAlarm(5, L"MessageEn=0\r\n", true); });

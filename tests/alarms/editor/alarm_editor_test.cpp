@@ -112,7 +112,7 @@ struct Editor : IAlarmEditorHost, IEditorDialogs {
     int CategoryFilter() override { return filter; }
     int SelectedAlarmRow() override { return row; }
     void SelectAlarmRow(int r) override { selectedRows.push_back(r); }
-    void ReloadCalendar() override { ++calendarReloads; }
+    void AlarmSaved(int id) override { savedIds.push_back(id); }
     HWND EditorOwner() override { return owner; }
     bool BrowseFolder(HWND, std::wstring&) override { return false; }
     bool OpenFile(HWND, std::wstring&, const std::wstring&) override { return false; }
@@ -134,8 +134,8 @@ struct Editor : IAlarmEditorHost, IEditorDialogs {
     std::unique_ptr<TAlarms> list;
     FakeSound sound;
     HWND owner{};
-    int filter = 0, row = -1, answer = IDOK, calendarReloads = 0;
-    std::vector<int> selectedRows;
+    int filter = 0, row = -1, answer = IDOK;
+    std::vector<int> selectedRows, savedIds;
     std::vector<Shown> shown;
     std::unique_ptr<TfrmAlarm> form;
 };
@@ -237,7 +237,7 @@ TEST(TfrmAlarm, NewAlarmShowsTheDefaultsAndStoresAOnceAlarm) {
     e.Ok();
     EXPECT_TRUE(e.shown.empty());
     EXPECT_FALSE(f.Visible());
-    EXPECT_EQ(e.calendarReloads, 1);
+    EXPECT_EQ(e.savedIds, std::vector<int>{1}) << "the new alarm's row is selected";
     ASSERT_EQ(e.list->AlarmCount(), 1);
     TAlRecord r = e.list->ReadAlarm(1);
     EXPECT_EQ(r.Type, L"Once");
@@ -525,7 +525,9 @@ TEST(TfrmAlarm, AFailedSaveOfAnEditedAlarmAddsNothing) {
     SetWindowTextW(e.form->mmMessage, L"changed");
     e.Ok();
     EXPECT_EQ(test::ReadFileBytes(e.settings.File(L"alarms.ini")), before);
-    EXPECT_EQ(e.shown.size(), 1u) << "not reported";
+    ASSERT_EQ(e.shown.size(), 1u) << "not reported";
+    EXPECT_EQ(e.shown[0].text, L"The alarm could not be saved to " + e.list->Path() + L": " +
+                                   SystemErrorText(ERROR_SHARING_VIOLATION));
     EXPECT_TRUE(e.form->Visible());
     EXPECT_EQ(Text(e.form->mmMessage), L"changed");
 }

@@ -176,6 +176,16 @@ TEST_F(RungAlarmKeys, OldWindowLeavesTheAlarmThatTookItsNumber) {
     EXPECT_EQ(alarms.ReadAlarm(id).RDateTime, 0.0);
 }
 
+// Moved to tomorrow in the editor while its window was up (the save enables it again): the window leaves it.
+TEST_F(RungAlarmKeys, OldWindowLeavesTheAlarmTheUserRescheduled) {
+    TAlRecord moved = alarms.ReadAlarm(id);
+    moved.DateTime = now.Now() + 1;
+    moved.Enabled = true;
+    ASSERT_TRUE(alarms.UpdateAlarm(moved));
+    Ok();
+    EXPECT_EQ(Ms(alarms.ReadAlarm(id).DateTime), Ms(moved.DateTime));
+}
+
 // alarms.ini read-only: the snooze is reported, and OK keeps the alarm once the file can be written.
 TEST_F(RungAlarmKeys, RefusedSnoozeIsReportedAndKeepsTheAlarm) {
     const std::wstring file = alarms.Path();

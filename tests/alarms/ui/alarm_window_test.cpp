@@ -130,13 +130,22 @@ TEST_F(MessageWindow, EscDoesWhatOkDoesAndRestoresTheVolume) {
     EXPECT_EQ(list.Count(), 0);
 }
 
-TEST_F(MessageWindow, CloseBoxNeitherStopsTheSoundNorDeletes) {
+TEST_F(MessageWindow, CloseBoxStopsASoundPlayedUntilTheMessageIsClosedButDeletesNothing) {
     int id = OnceAutoDelete();
-    TfrmOnAlarm* w = Open(id);
+    TfrmOnAlarm* w = TfrmOnAlarm::Open(deps, *this, *this, list, AlarmWindowRequest{id, 0, L"Call", false, true});
     SendMessageW(w->hwnd(), WM_CLOSE, 0, 0);
     EXPECT_EQ(list.Count(), 0);
-    EXPECT_EQ(sound.stops, 0);
+    EXPECT_EQ(sound.stops, 1);
     EXPECT_EQ(alarms.AlarmCount(), 1);
+}
+
+// Its "before" reminder and its own time both passed while the machine slept: that reminder is over.
+TEST_F(MessageWindow, OkDeletesTheAlarmWhoseBeforeReminderPassedWithIt) {
+    TAlRecord a = alarms.ReadAlarm(OnceAutoDelete());
+    a.RDateTime = a.DateTime - 10 * kOneMinute;
+    ASSERT_TRUE(alarms.UpdateAlarm(a));
+    Command(Open(a.id), IDOK);
+    EXPECT_EQ(alarms.AlarmCount(), 0);
 }
 
 TEST_F(MessageWindow, OkInOneWindowStopsTheSoundOfAll) {

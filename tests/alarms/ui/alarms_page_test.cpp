@@ -5,6 +5,7 @@
 
 #include "alarms/alarm_fakes.h"
 #include "alarms/alarms_page.h"
+#include "base/text.h"
 #include "resources/alarms_page_res.h"
 #include "support/clock_skin_fixture.h"
 #include "support/test_support.h"
@@ -23,7 +24,7 @@ protected:
     std::vector<int> tests;
     std::vector<bool> enabledChanges;
     std::vector<int> labelChanges;
-    std::vector<std::wstring> questions;
+    std::vector<std::wstring> questions, reports;
     bool answer = true;
     std::vector<TAlRecord> fired;
     FakeErrors errors;
@@ -50,6 +51,7 @@ protected:
         questions.push_back(text);
         return answer;
     }
+    void AlarmError(const std::wstring& text) override { reports.push_back(text); }
 
     int Add(const wchar_t* message, TDateTime when, const wchar_t* type = L"Daily", int label = 0, bool enabled = true) {
         TAlRecord a;
@@ -226,6 +228,23 @@ TEST_F(Page, DeleteAsksAndSelectsThePreviousRow) {
     EXPECT_EQ(page.SelectedIndex(), -1);
     page.bDeleteClick();   // nothing selected: nothing asked
     EXPECT_EQ(questions.size(), 3u);
+}
+
+// alarms.ini read-only: the delete and the tick are said with the reason; the list shows the file, selection kept.
+TEST_F(Page, RefusedWritesAreReportedAndTheListShowsTheFile) {
+    Add(L"one", At(2024, 3, 5, 7, 0));
+    Add(L"two", At(2024, 3, 5, 8, 0));
+    Select(1);
+    ASSERT_TRUE(SetFileAttributesW(alarms->Path().c_str(), FILE_ATTRIBUTE_READONLY));
+    page.bDeleteClick();
+    ListView_SetCheckState(page.lvAlarms, 1, FALSE);
+    Pump();
+    SetFileAttributesW(alarms->Path().c_str(), FILE_ATTRIBUTE_NORMAL);
+    const std::wstring why = L" " + alarms->Path() + L": " + SystemErrorText(ERROR_ACCESS_DENIED);
+    EXPECT_EQ(reports, (std::vector<std::wstring>{L"The alarm could not be deleted from" + why,
+                                                   L"The alarm could not be saved to" + why}));
+    EXPECT_EQ(page.SelectedIndex(), 1);
+    EXPECT_TRUE(Count() == 2 && ListView_GetCheckState(page.lvAlarms, 1)) << "the row and the tick the file holds";
 }
 
 }  // namespace
