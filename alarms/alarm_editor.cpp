@@ -439,6 +439,9 @@ bool TfrmAlarm::Open(bool isNew, int id) {
     ownerFocus_ = focus && IsChild(host_.EditorOwner(), focus) ? focus : nullptr;
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
+    // Each opening starts as a new dialog would, on the tabs: Enter presses OK, not the button that had
+    // the focus when the editor last closed.
+    SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(PageControl), TRUE);
     return true;
 }
 

@@ -715,6 +715,9 @@ TEST(TfrmAlarm, EveryWayOutGivesTheActivationBackToTheOwner) {
         SetFocus(control);
         ASSERT_TRUE(f.Open(false, id)) << road.name;
         HWND focus = GetFocus();
+        // Enter presses OK at each opening, whichever button the user left focused the time before.
+        EXPECT_EQ(focus, f.PageControl) << road.name;
+        SetFocus(f.bCancel);
         if (road.message == WM_QUIT) PostQuitMessage(0);
         else PostMessageW(road.message == WM_KEYDOWN && focus ? focus : f.hwnd(), road.message, road.w, 0);
         f.RunModal();
