@@ -8,7 +8,7 @@
 #include <string>
 
 #include "clock/options_file.h"
-#include "timeservice/atomic_sync.h"
+#include "base/main_thread.h"
 
 namespace vt {
 
