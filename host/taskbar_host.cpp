@@ -178,6 +178,36 @@ void TaskbarHost::ReshowAfterTaskbarActivated(HWND clock) {
     if (shellInvolved) ReshowSoon();
 }
 
+// While the window in front covers the whole monitor the taskbar is on (a video, a game, a presentation),
+// the taskbar is covered, and its clock goes with it; it shows again, drawn anew, once that window has
+// left full screen or the front.
+void TaskbarHost::FollowFullScreen(HWND clock) {
+    fullScreen_ = FullScreenInFront(clock);
+    const bool shown = IsWindowVisible(clock) != FALSE;
+    if (fullScreen_ && shown) {
+        ShowWindow(clock, SW_HIDE);
+    } else if (!fullScreen_ && !shown) {
+        ShowWindow(clock, SW_SHOWNA);
+        InvalidateRect(clock, nullptr, FALSE);
+    }
+}
+
+bool TaskbarHost::FullScreenInFront(HWND clock) const {
+    const HWND front = GetForegroundWindow();
+    // The desktop covers the monitor too, and the taskbar's own windows never cover the taskbar.
+    if (!front || front == clock || front == GetDesktopWindow() || front == GetShellWindow() ||
+        GetWindowThreadProcessId(front, nullptr) == GetWindowThreadProcessId(taskbar_, nullptr))
+        return false;
+    RECT window{};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetWindowRect(front, &window) || IsIconic(front) ||
+        !GetMonitorInfoW(MonitorFromRect(&taskbarRect_, MONITOR_DEFAULTTONEAREST), &monitor))
+        return false;
+    const RECT& m = monitor.rcMonitor;
+    return window.left <= m.left && window.top <= m.top && window.right >= m.right && window.bottom >= m.bottom;
+}
+
 void TaskbarHost::Reshow(HWND clock) {
     if (!IsWindowVisible(clock)) return;
     ShowWindow(clock, SW_HIDE);
@@ -374,8 +404,10 @@ void TaskbarHost::Watch() {
         Place();
         InvalidateRect(clock, nullptr, FALSE);
     } else {
+        FollowFullScreen(clock);
         // Other top-most windows may have come over it.
-        if (CoveredFromAbove(clock)) SetWindowPos(clock, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        if (!fullScreen_ && CoveredFromAbove(clock))
+            SetWindowPos(clock, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         ReshowAfterButtonsChanged(clock);
         ReshowAfterTaskbarActivated(clock);
     }
@@ -492,7 +524,8 @@ void TaskbarHost::Place() {
         x = anchor.right - size.cx;
         y = taskbarRect_.top;
     }
-    SetWindowPos(clock_->hwnd(), HWND_TOPMOST, x, y, size.cx, size.cy, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    SetWindowPos(clock_->hwnd(), HWND_TOPMOST, x, y, size.cx, size.cy,
+                 SWP_NOACTIVATE | (fullScreen_ ? 0 : SWP_SHOWWINDOW));
 }
 
 void TaskbarHost::Publish() {
