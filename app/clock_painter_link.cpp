@@ -7,6 +7,11 @@ bool ProgramClockPainter::HasTaskbarWindows() {
     return taskbar.TaskbarWindow() != nullptr && taskbar.ClockWindow() != nullptr;
 }
 
+std::wstring ProgramClockPainter::SkinInUse() {
+    const ClockSkin& skin = ClockPaint().Skin();
+    return skin.SkinLoaded() ? skin.SkinName() : std::wstring();
+}
+
 void ProgramClockPainter::ReleaseWeatherIcon() { ClockPaint().Options().WeatherIconPicture = {}; }
 
 }  // namespace vt

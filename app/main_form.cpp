@@ -71,10 +71,8 @@ bool TfrmClock::Create() {
 void TfrmClock::FormCreate() {
     building_ = true;
     if (config_.store.settingsDir.empty()) config_.store.settingsDir = ResolveSettingsDir(config_.store);
-    if (config_.painter) {
-        config_.painter->InitClockPaint(SkinsDir());
-        config_.painter->LoadClockOptions(config_.store.settingsDir);
-    }
+    if (config_.painter) config_.painter->InitClockPaint(SkinsDir());
+    LoadPainterOptions();
     icon_.reset(static_cast<HICON>(LoadImageW(Instance(), MAKEINTRESOURCEW(IDI_MAIN), IMAGE_ICON,
                                                GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)));
     trayIcon_.Setup(hwnd_, icon_ ? icon_.get() : LoadIconW(nullptr, IDI_APPLICATION), kProductTitle);
@@ -257,7 +255,7 @@ void TfrmClock::ProxyChanged(bool enabled) {
 }
 
 void TfrmClock::ReloadClockOptions() {
-    if (config_.painter) config_.painter->LoadClockOptions(config_.store.settingsDir);
+    LoadPainterOptions();
 }
 
 void TfrmClock::BackToTabPage() { SelectPage(static_cast<int>(SendMessageW(tab_, TCM_GETCURSEL, 0, 0))); }
@@ -337,7 +335,7 @@ bool TfrmClock::RereadOptions() {
         ModelToControls();
         if (weather_) weather_->LoadFromOptions();
     }
-    if (config_.painter) config_.painter->LoadClockOptions(config_.store.settingsDir);
+    LoadPainterOptions();
     return true;
 }
 
@@ -347,7 +345,7 @@ void TfrmClock::SaveOptions() {
     if (hwnd_ && !destroyed_) ControlsToModel();
     if (currentPage_ < 6) options_.activePage = currentPage_;
     WriteOptionsFile();
-    if (config_.painter) config_.painter->LoadClockOptions(config_.store.settingsDir);
+    LoadPainterOptions();
 }
 
 void TfrmClock::WriteOptionsFile() {
@@ -406,7 +404,7 @@ void TfrmClock::ChangeSettingsFolder() {
     if (!r.error.empty()) MessageBoxW(hwnd_, r.error.c_str(), kProductTitle, MB_OK | MB_ICONERROR);
     if (r.changed) {
         if (alarmList_) alarmList_->Reopen(config_.store.settingsDir + L"alarms.ini");
-        if (config_.painter) config_.painter->LoadClockOptions(config_.store.settingsDir);
+        LoadPainterOptions();
         ReportSaveResult(r.saved);
     }
 }

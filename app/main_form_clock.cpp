@@ -5,6 +5,7 @@
 
 #include "base/registry.h"
 #include "base/taskbar_locator.h"
+#include "clock/skin_list.h"
 #include "clock/timezones.h"
 #include "resources/resource.h"
 
@@ -141,6 +142,8 @@ void TfrmClock::CreateTrayClock() {
         if (button == MouseButton::Right && !building_) TrayClock1MouseLeave();
     };
     t.SetPopupMenu(GetSubMenu(fastMenu_.get(), 0), hwnd_);
+    // Without a skin, the host's clock window would stand blank on the taskbar until the first refresh.
+    t.SetClockShown(config_.painter && !config_.painter->SkinInUse().empty());
     t.Loaded();
 }
 
@@ -209,9 +212,40 @@ void TfrmClock::ScheduleWeatherCheck() {
     if (weather_) weather_->ScheduleWeatherCheck();
 }
 
+// The painter reads the options. A skin that does not load (damaged, or its folder gone) gives way to
+// "Gold", else to the first skin of the list that loads, so the clock never stands blank; the user is
+// told once of each such skin. With none, the taskbar keeps its own clock and the tray icon shows.
+void TfrmClock::LoadPainterOptions() {
+    if (!config_.painter) return;
+    std::wstring wanted;
+    if (config_.painter->LoadClockOptions(config_.store.settingsDir, wanted)) {
+        skinReported_.clear();
+        return;
+    }
+    if (wanted == skinReported_ && !config_.painter->SkinInUse().empty()) return;   // told; the other paints on
+    std::wstring used;
+    for (const std::wstring& name : FallbackSkins(SkinsDir()))
+        if (name != wanted && config_.painter->LoadSkin(name)) {
+            used = name;
+            break;
+        }
+    if (used.empty()) used = config_.painter->SkinInUse();   // none loads: the one in memory paints on
+    if (std::exchange(skinReported_, wanted) == wanted) return;
+    std::wstring problem = SkinLoadProblem(SkinsDir(), wanted);
+    if (problem.back() != L'.') problem += L'.';
+    skinReport_ = L"The skin \"" + wanted + L"\" could not be loaded: " + problem + L"\n" +
+                  (used.empty() ? L"No other skin loads either: the taskbar keeps its own clock, and the program "
+                                  L"stays in the notification area."
+                                : L"The clock shows the skin \"" + used + L"\" instead.");
+    // Told once the form is whole, after the message that may be running now.
+    PostMessageW(hwnd_, kSkinReport, 0, 0);
+}
+
 void TfrmClock::RefreshClock() {
-    if (trayClock_) trayClock_->SetClockShown(options_.replaceClock);
-    if (!options_.replaceClock) {
+    // Without a skin to paint, a clock window on the taskbar would stand blank and reach nobody.
+    const bool skinned = options_.replaceClock && config_.painter && !config_.painter->SkinInUse().empty();
+    if (trayClock_) trayClock_->SetClockShown(skinned);
+    if (!skinned) {
         trayIcon_.Activate();
         return;
     }
