@@ -47,11 +47,16 @@ class IHostLauncher {
 public:
     virtual ~IHostLauncher() = default;
     virtual bool Start(const std::wstring& appDir) = 0;
+    virtual bool Running() = 0;   // the host last started has not ended
 };
 
 class HostProcessLauncher final : public IHostLauncher {
 public:
     bool Start(const std::wstring& appDir) override;
+    bool Running() override;
+
+private:
+    UniqueHandle process_;
 };
 
 // The clock painter as the main form uses it.
@@ -265,6 +270,7 @@ private:
     std::wstring SkinsDir() const { return config_.appDir + L"\\skins\\"; }
     void CreateTrayClock();
     void LoadPainterOptions();
+    bool HostRuns();
     void TrayClock1Click();
     void TrayClock1MouseOver();
     void TrayClock1MouseLeave();

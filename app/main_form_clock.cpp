@@ -27,9 +27,12 @@ bool HostProcessLauncher::Start(const std::wstring& appDir) {
     if (!CreateProcessW(file.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, appDir.c_str(), &startup,
                         &started))
         return false;
-    UniqueHandle process(started.hProcess), thread(started.hThread);
+    UniqueHandle thread(started.hThread);
+    process_.reset(started.hProcess);   // kept to tell when the host has ended
     return true;
 }
+
+bool HostProcessLauncher::Running() { return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }
 
 void TfrmClock::CreateAlarmEditor() {
     IAlarmEditorHost& host = *this;
@@ -212,6 +215,15 @@ void TfrmClock::ScheduleWeatherCheck() {
     if (weather_) weather_->ScheduleWeatherCheck();
 }
 
+// The host serves the skinned clock, asked for anew: one that has ended (killed, crashed) is started
+// again as at start-up. A host that cannot start leaves the tray icon, and the program goes on.
+bool TfrmClock::HostRuns() {
+    if (config_.host->Running() || config_.host->Start(config_.appDir)) return true;
+    trayIcon_.Activate();
+    Message(L"Can't run Quellix.exe", L"Can't run Quellix.exe", nullptr);
+    return false;
+}
+
 // The painter reads the options. A skin that does not load (damaged, or its folder gone) gives way to
 // "Gold", else to the first skin of the list that loads, so the clock never stands blank; the user is
 // told once of each such skin. With none, the taskbar keeps its own clock and the tray icon shows.
@@ -244,7 +256,9 @@ void TfrmClock::LoadPainterOptions() {
 void TfrmClock::RefreshClock() {
     // Without a skin to paint, a clock window on the taskbar would stand blank and reach nobody.
     const bool skinned = options_.replaceClock && config_.painter && !config_.painter->SkinInUse().empty();
+    const bool askedAgain = skinned && trayClock_ && !trayClock_->ClockShown();
     if (trayClock_) trayClock_->SetClockShown(skinned);
+    if (askedAgain && !HostRuns()) return;   // told, with the tray icon shown
     if (!skinned) {
         trayIcon_.Activate();
         return;

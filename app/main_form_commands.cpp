@@ -184,6 +184,7 @@ LRESULT TfrmClock::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         // The shell restarted: the icon and the clock must be attached to the new taskbar.
         EnableTimer(false);
         trayIcon_.Readd();
+        if (options_.replaceClock) HostRuns();   // a host that has ended meanwhile starts with the clock's road
         if (trayClock_) trayClock_->Show();
         RefreshClock();
         EnableTimer(true);

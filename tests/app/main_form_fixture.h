@@ -18,12 +18,13 @@ namespace vt::test {
 
 class FakeHost : public IHostLauncher {
 public:
-    bool result = true;
+    bool result = true, running = false;
     int starts = 0;
     bool Start(const std::wstring&) override {
         ++starts;
-        return result;
+        return running = result;
     }
+    bool Running() override { return running; }
 };
 
 class FakePainter : public IClockPainter {
