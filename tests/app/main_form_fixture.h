@@ -30,15 +30,10 @@ public:
 class FakePainter : public IClockPainter {
 public:
     int loads = 0, inits = 0, digits = 0;
-    std::wstring skin = L"Gold";   // in use; empty: none
     void InitClockPaint(const std::wstring&) override { ++inits; }
-    bool LoadClockOptions(const std::wstring&, std::wstring& requested) override {
-        ++loads;
-        requested = skin;
-        return !skin.empty();
-    }
+    bool LoadClockOptions(const std::wstring&, std::wstring& wanted) override { ++loads; wanted = L"Gold"; return true; }
     bool LoadSkin(const std::wstring&) override { return false; }
-    std::wstring SkinInUse() override { return skin; }
+    std::wstring SkinInUse() override { return L"Gold"; }
     bool HasTaskbarWindows() override { return false; }
     bool IsTaskbarVertical() override { return false; }
     int CalcClockWidth() override { return 80; }

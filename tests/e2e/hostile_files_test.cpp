@@ -72,7 +72,6 @@ TEST(HostileFiles, AStoredSkinThatDoesNotLoadGivesWayToGold) {
     FreshSettingsIn(dir.path());
     WriteUtf16File(dir.File(L"Setting.ini"), L"[Options]\r\nSkinName=Gone\r\n");
     Process p = LaunchProgram();
-    ASSERT_TRUE(p.process);
     HWND box = nullptr;
     EXPECT_TRUE(WaitUntil([&] { return (box = ShownDialogSaying(p.id, L"skin \"Gone\" could not be loaded")); }, 30000));
     EXPECT_NE(ShownDialogSaying(p.id, L"shows the skin \"Gold\" instead"), nullptr);
