@@ -8,7 +8,9 @@ namespace vt {
 class ProgramClockPainter final : public IClockPainter {
 public:
     void InitClockPaint(const std::wstring& skinsDir) override { vt::InitClockPaint(skinsDir); }
-    void LoadClockOptions(const std::wstring& settingsDir) override;
+    bool LoadClockOptions(const std::wstring& settingsDir, std::wstring& requested) override;
+    bool LoadSkin(const std::wstring& name) override { return ClockPaint().LoadSkin(name); }
+    std::wstring SkinInUse() override;
     bool HasTaskbarWindows() override;
     bool IsTaskbarVertical() override { return vt::IsTaskbarVertical(); }
     int CalcClockWidth() override { return vt::CalcClockWidth(); }

@@ -72,10 +72,8 @@ bool TfrmClock::Create() {
 void TfrmClock::FormCreate() {
     building_ = true;
     if (config_.store.settingsDir.empty()) config_.store.settingsDir = ResolveSettingsDir(config_.store);
-    if (config_.painter) {
-        config_.painter->InitClockPaint(SkinsDir());
-        config_.painter->LoadClockOptions(config_.store.settingsDir);
-    }
+    if (config_.painter) config_.painter->InitClockPaint(SkinsDir());
+    LoadPainterOptions();
     icon_.reset(static_cast<HICON>(LoadImageW(Instance(), MAKEINTRESOURCEW(IDI_MAIN), IMAGE_ICON,
                                                GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)));
     trayIcon_.Setup(hwnd_, icon_ ? icon_.get() : LoadIconW(nullptr, IDI_APPLICATION), kProductTitle);
@@ -261,7 +259,7 @@ void TfrmClock::ProxyChanged(bool enabled) {
 
 void TfrmClock::ReloadClockOptions() {
     // A folder not found reachable is not read here: the clock keeps what it shows until the check finds it.
-    if (config_.painter && !optionsUnread_) config_.painter->LoadClockOptions(config_.store.settingsDir);
+    if (!optionsUnread_) LoadPainterOptions();
 }
 
 void TfrmClock::BackToTabPage() { SelectPage(static_cast<int>(SendMessageW(tab_, TCM_GETCURSEL, 0, 0))); }
@@ -432,7 +430,7 @@ void TfrmClock::ChangeSettingsFolder() {
     if (!r.error.empty()) MessageBoxW(hwnd_, r.error.c_str(), kProductTitle, MB_OK | MB_ICONERROR);
     if (r.changed) {
         if (alarmList_) alarmList_->Reopen(config_.store.settingsDir + L"alarms.ini");
-        if (config_.painter) config_.painter->LoadClockOptions(config_.store.settingsDir);
+        LoadPainterOptions();
         ReportSaveResult(r.saved);
     }
 }

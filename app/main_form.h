@@ -48,11 +48,16 @@ class IHostLauncher {
 public:
     virtual ~IHostLauncher() = default;
     virtual bool Start(const std::wstring& appDir) = 0;
+    virtual bool Running() = 0;   // the host last started has not ended
 };
 
 class HostProcessLauncher final : public IHostLauncher {
 public:
     bool Start(const std::wstring& appDir) override;
+    bool Running() override;
+
+private:
+    UniqueHandle process_;
 };
 
 // The clock painter as the main form uses it.
@@ -60,7 +65,11 @@ class IClockPainter {
 public:
     virtual ~IClockPainter() = default;
     virtual void InitClockPaint(const std::wstring& skinsDir) = 0;
-    virtual void LoadClockOptions(const std::wstring& settingsDir) = 0;
+    // Reads the options file and loads the skin it names, whose name goes to `requested`; false when that
+    // skin did not load (the skin in use, if any, stays).
+    virtual bool LoadClockOptions(const std::wstring& settingsDir, std::wstring& requested) = 0;
+    virtual bool LoadSkin(const std::wstring& name) = 0;   // false leaves the skin in use
+    virtual std::wstring SkinInUse() = 0;                  // empty: none, and the clock paints nothing
     virtual bool HasTaskbarWindows() = 0;   // the painter found the taskbar and its clock window
     virtual bool IsTaskbarVertical() = 0;
     virtual int CalcClockWidth() = 0;
@@ -183,6 +192,7 @@ private:
     static constexpr UINT_PTR kAlarmTimer = 2;
     static constexpr UINT kRunPostedTask = WM_APP + 2;
     static constexpr UINT kNewVersionAnswer = WM_APP + 3;
+    static constexpr UINT kSkinReport = WM_APP + 4;
     static constexpr UINT kTrayIconId = 1;
     static void RunDateTimeProperties();
     void AlarmFired(const TAlRecord& alarm);
@@ -271,6 +281,8 @@ private:
     void NewVersionAnswered(NewVersionAnswer answer);
     std::wstring SkinsDir() const { return config_.appDir + L"\\skins\\"; }
     void CreateTrayClock();
+    void LoadPainterOptions();
+    bool HostRuns();
     void TrayClock1Click();
     void TrayClock1MouseOver();
     void TrayClock1MouseLeave();
@@ -323,6 +335,8 @@ private:
     bool optionsLoaded_ = false;  // nothing is saved before the options were read
     bool saveFailureShown_ = false;
     std::wstring refusedValueShown_;   // the registry value whose refusal was told last
+    std::wstring skinReported_;   // the stored skin told as not loading
+    std::wstring skinReport_;     // what is to be told of it
     bool optionsUnread_ = false;  // Setting.ini could not be read: defaults in use, the file is not written
     bool destroyed_ = false;
     bool savedForQuit_ = false;   // FormClose saved just before destroying the window

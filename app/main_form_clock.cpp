@@ -5,6 +5,7 @@
 
 #include "base/registry.h"
 #include "base/taskbar_locator.h"
+#include "clock/skin_list.h"
 #include "clock/timezones.h"
 #include "resources/resource.h"
 
@@ -26,9 +27,12 @@ bool HostProcessLauncher::Start(const std::wstring& appDir) {
     if (!CreateProcessW(file.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, appDir.c_str(), &startup,
                         &started))
         return false;
-    UniqueHandle process(started.hProcess), thread(started.hThread);
+    UniqueHandle thread(started.hThread);
+    process_.reset(started.hProcess);   // kept to tell when the host has ended
     return true;
 }
+
+bool HostProcessLauncher::Running() { return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }
 
 void TfrmClock::CreateAlarmEditor() {
     IAlarmEditorHost& host = *this;
@@ -141,6 +145,8 @@ void TfrmClock::CreateTrayClock() {
         if (button == MouseButton::Right && !building_) TrayClock1MouseLeave();
     };
     t.SetPopupMenu(GetSubMenu(fastMenu_.get(), 0), hwnd_);
+    // Without a skin, the host's clock window would stand blank on the taskbar until the first refresh.
+    t.SetClockShown(config_.painter && !config_.painter->SkinInUse().empty());
     t.Loaded();
 }
 
@@ -209,9 +215,51 @@ void TfrmClock::ScheduleWeatherCheck() {
     if (weather_) weather_->ScheduleWeatherCheck();
 }
 
+// The host serves the skinned clock, asked for anew: one that has ended (killed, crashed) is started
+// again as at start-up. A host that cannot start leaves the tray icon, and the program goes on.
+bool TfrmClock::HostRuns() {
+    if (config_.host->Running() || config_.host->Start(config_.appDir)) return true;
+    trayIcon_.Activate();
+    Message(L"Can't run Quellix.exe", L"Can't run Quellix.exe", nullptr);
+    return false;
+}
+
+// The painter reads the options. A skin that does not load (damaged, or its folder gone) gives way to
+// "Gold", else to the first skin of the list that loads, so the clock never stands blank; the user is
+// told once of each such skin. With none, the taskbar keeps its own clock and the tray icon shows.
+void TfrmClock::LoadPainterOptions() {
+    if (!config_.painter) return;
+    std::wstring wanted;
+    if (config_.painter->LoadClockOptions(config_.store.settingsDir, wanted)) {
+        skinReported_.clear();
+        return;
+    }
+    if (wanted == skinReported_ && !config_.painter->SkinInUse().empty()) return;   // told; the other paints on
+    std::wstring used;
+    for (const std::wstring& name : FallbackSkins(SkinsDir()))
+        if (name != wanted && config_.painter->LoadSkin(name)) {
+            used = name;
+            break;
+        }
+    if (used.empty()) used = config_.painter->SkinInUse();   // none loads: the one in memory paints on
+    if (std::exchange(skinReported_, wanted) == wanted) return;
+    std::wstring problem = SkinLoadProblem(SkinsDir(), wanted);
+    if (problem.back() != L'.') problem += L'.';
+    skinReport_ = L"The skin \"" + wanted + L"\" could not be loaded: " + problem + L"\n" +
+                  (used.empty() ? L"No other skin loads either: the taskbar keeps its own clock, and the program "
+                                  L"stays in the notification area."
+                                : L"The clock shows the skin \"" + used + L"\" instead.");
+    // Told once the form is whole, after the message that may be running now.
+    PostMessageW(hwnd_, kSkinReport, 0, 0);
+}
+
 void TfrmClock::RefreshClock() {
-    if (trayClock_) trayClock_->SetClockShown(options_.replaceClock);
-    if (!options_.replaceClock) {
+    // Without a skin to paint, a clock window on the taskbar would stand blank and reach nobody.
+    const bool skinned = options_.replaceClock && config_.painter && !config_.painter->SkinInUse().empty();
+    const bool askedAgain = skinned && trayClock_ && !trayClock_->ClockShown();
+    if (trayClock_) trayClock_->SetClockShown(skinned);
+    if (askedAgain && !HostRuns()) return;   // told, with the tray icon shown
+    if (!skinned) {
         trayIcon_.Activate();
         return;
     }
@@ -228,8 +276,9 @@ void TfrmClock::RefreshClock() {
         // A second that changes nothing on the clock costs no paint in this process or the host's.
         if (sizeDiffers || config_.painter->PictureOutdated()) RefreshTaskbarClockWindow(clock, sizeDiffers);
         trayIcon_.Deactivate();
-    } else {
-        // Nothing paints our clock: the tray icon keeps the program reachable.
+    } else if (!FullScreenWindowInFront(FindTaskbarWindow())) {
+        // Nothing paints our clock: the tray icon keeps the program reachable. Behind a full-screen window
+        // the host only hid it, and the icon would flash up each time that window goes.
         trayIcon_.Activate();
     }
 }

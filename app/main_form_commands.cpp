@@ -185,6 +185,7 @@ LRESULT TfrmClock::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         // The shell restarted: the icon and the clock must be attached to the new taskbar.
         EnableTimer(false);
         trayIcon_.Readd();
+        if (options_.replaceClock) HostRuns();   // a host that has ended meanwhile starts with the clock's road
         if (trayClock_) trayClock_->Show();
         RefreshClock();
         EnableTimer(true);
@@ -199,6 +200,9 @@ LRESULT TfrmClock::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SYNCTIME: ShowAtomicClockPage(); return 0;
     case kRunPostedTask:   // its values are never read: another process may send the number too
         if (mainThread_) mainThread_->RunPostedTasks();
+        return 0;
+    case kSkinReport:
+        if (!skinReport_.empty()) Message(std::exchange(skinReport_, {}), kProductTitle, nullptr, MB_ICONWARNING);
         return 0;
     case kNewVersionAnswer:
         if (newVersion_)

@@ -15,4 +15,20 @@ HWND FindTaskbarClockWindow() {
     return FindWindowExW(nullptr, nullptr, kTrayClockClass, nullptr);
 }
 
+bool FullScreenWindowInFront(HWND taskbar) {
+    const HWND front = GetForegroundWindow();
+    RECT bar{};
+    if (!front || !taskbar || !GetWindowRect(taskbar, &bar) || front == GetDesktopWindow() || front == GetShellWindow() ||
+        GetWindowThreadProcessId(front, nullptr) == GetWindowThreadProcessId(taskbar, nullptr))
+        return false;
+    RECT window{};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetWindowRect(front, &window) || IsIconic(front) ||
+        !GetMonitorInfoW(MonitorFromRect(&bar, MONITOR_DEFAULTTONEAREST), &monitor))
+        return false;
+    const RECT& m = monitor.rcMonitor;
+    return window.left <= m.left && window.top <= m.top && window.right >= m.right && window.bottom >= m.bottom;
+}
+
 }  // namespace vt

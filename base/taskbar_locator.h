@@ -14,4 +14,9 @@ HWND FindTaskbarWindow();
 HWND FindTrayNotifyWindow();
 HWND FindTaskbarClockWindow();
 
+// The window in front covers the whole monitor that `taskbar` is on (a video, a game, a presentation):
+// the taskbar is covered, and so is a clock that belongs on it. The desktop and the taskbar's own windows
+// do not count.
+bool FullScreenWindowInFront(HWND taskbar);
+
 }  // namespace vt

@@ -142,13 +142,14 @@ void LoadWeatherIcon(PainterOptions& o, const std::wstring& weatherFolder) {
     if (!weatherFolder.empty()) o.WeatherIconPicture = LoadPicture(weatherFolder + o.WeatherIconFile);
 }
 
-bool LoadClockOptions(PainterOptions& o, ClockSkin& skin, const std::wstring& settingsDir) {
+bool LoadClockOptions(PainterOptions& o, ClockSkin& skin, const std::wstring& settingsDir, std::wstring* requested) {
     IniFile ini(WithSlash(settingsDir) + kSettingsFileName);
     // A file held by another program (a save that failed on it, say) is no file of defaults: the clock
     // goes on showing the options in force.
     if (ini.Unreadable() && skin.SkinLoaded()) return true;
     ReadClockOptions(ini, o);
     LoadWeatherIcon(o, WeatherFolderOf(skin.SkinsBase()));
+    if (requested) *requested = o.ClockOptions.SkinName;
     bool loaded = skin.LoadSkin(o.ClockOptions.SkinName);
     o.ClockOptions.SkinName = skin.SkinName();
     return loaded;

@@ -108,9 +108,9 @@ bool ClockPainter::InitClockPaint(const std::wstring& skinsPath) {
     return true;
 }
 
-bool ClockPainter::LoadClockOptions(const std::wstring& settingsDir) {
+bool ClockPainter::LoadClockOptions(const std::wstring& settingsDir, std::wstring* requested) {
     picture_.reset();
-    return vt::LoadClockOptions(options_, skin_, settingsDir);
+    return vt::LoadClockOptions(options_, skin_, settingsDir, requested);
 }
 
 TDateTime ClockPainter::GetZoneTime() const {

@@ -105,7 +105,8 @@ public:
     // computes the digits. An empty path keeps no skins folder.
     bool InitClockPaint(const std::wstring& skinsPath);
     // Options from settingsDir\Setting.ini, the weather icon and the skin; true when the skin loaded.
-    bool LoadClockOptions(const std::wstring& settingsDir);
+    // `requested`, when given, gets the name of the skin the options name.
+    bool LoadClockOptions(const std::wstring& settingsDir, std::wstring* requested = nullptr);
     bool LoadSkin(const std::wstring& name);
     void FreeSkinBitmaps();
 

@@ -9,6 +9,9 @@
 
 namespace vt {
 
+// The skin of a first start, and the one that stands in for a stored skin that does not load.
+inline constexpr wchar_t kDefaultSkinName[] = L"Gold";
+
 // Items of the weather check interval list; index 6 exists only when "EveryAdded" is set.
 enum WeatherEveryIndex { kWeatherNever = 0, kWeather30Min, kWeather1Hour, kWeather3Hours, kWeather12Hours,
                          kWeather1Day, kWeather1Minute };
@@ -51,7 +54,7 @@ struct MainOptions {
     bool gradientHoriz = true; // rbHoriz (rbVertical is its partner)
     int color1 = 0;
     int color2 = 16777215;
-    std::wstring skinName = L"Gold";
+    std::wstring skinName = kDefaultSkinName;
     // Options page
     bool startup = true;
     bool onTop = false;

@@ -2,12 +2,15 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <random>
 
 #include "base/handles.h"
 #include "base/picture.h"
 #include "base/text.h"
+#include "clock/clock_options.h"
 #include "clock/clock_skin.h"
+#include "clock/options_model.h"
 #include "clock/colors.h"
 
 namespace vt {
@@ -77,20 +80,30 @@ bool ReadSkinKeyColour(const std::wstring& skinsDir, const std::wstring& name, C
         key = skin.KeyColor();
         return true;
     }
-    if (!problem) return false;
-    *problem = L"its bitmaps could not be read";
+    if (problem) *problem = SkinLoadProblem(skinsDir, name);
+    return false;
+}
+
+std::wstring SkinLoadProblem(const std::wstring& skinsDir, const std::wstring& name) {
+    ClockSkin skin;
+    skin.SetSkinsBase(skinsDir);
     for (const wchar_t* file : {kNumbersFileName, kTextFileName}) {
         const std::wstring path = skin.SkinsBase() + L"\\" + name + L"\\" + file;
-        if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-            *problem = path + L": " + SystemErrorText(GetLastError());
-            break;
-        }
-        if (!LoadBmpFile(path, kMaxSkinBitmapSide)) {
-            *problem = path + L" is damaged or not a bitmap";
-            break;
-        }
+        if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+            return path + L": " + SystemErrorText(GetLastError());
+        if (!LoadBmpFile(path, kMaxSkinBitmapSide)) return path + L" is damaged or not a bitmap";
     }
-    return false;
+    return L"its bitmaps could not be read";
+}
+
+std::vector<std::wstring> FallbackSkins(const std::wstring& skinsDir) {
+    std::vector<std::wstring> skins = ScanSkinFolders(skinsDir);
+    // As the list view shows them, sorted by caption.
+    std::sort(skins.begin(), skins.end(), [](const std::wstring& a, const std::wstring& b) {
+        return lstrcmpiW(a.c_str(), b.c_str()) < 0;
+    });
+    skins.insert(skins.begin(), kDefaultSkinName);
+    return skins;
 }
 
 int RandomSkinIndex(int count, unsigned seed) {

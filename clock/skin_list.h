@@ -24,6 +24,12 @@ std::pair<COLORREF, COLORREF> SkinGradientColours(COLORREF key);
 bool ReadSkinKeyColour(const std::wstring& skinsDir, const std::wstring& name, COLORREF& key,
                        std::wstring* problem = nullptr);
 
+// Why skins\<name> does not load: the file that is missing or damaged, and the system's reason.
+std::wstring SkinLoadProblem(const std::wstring& skinsDir, const std::wstring& name);
+
+// The skins to try in turn when the one chosen does not load: "Gold", then the list's in its order.
+std::vector<std::wstring> FallbackSkins(const std::wstring& skinsDir);
+
 // The random choice among `count` skins: the last one in list order is never chosen.
 int RandomSkinIndex(int count, unsigned seed);
 

@@ -178,6 +178,20 @@ void TaskbarHost::ReshowAfterTaskbarActivated(HWND clock) {
     if (shellInvolved) ReshowSoon();
 }
 
+// While the window in front covers the whole monitor the taskbar is on (a video, a game, a presentation),
+// the taskbar is covered, and its clock goes with it; it shows again, drawn anew, once that window has
+// left full screen or the front.
+void TaskbarHost::FollowFullScreen(HWND clock) {
+    fullScreen_ = FullScreenWindowInFront(taskbar_);
+    const bool shown = IsWindowVisible(clock) != FALSE;
+    if (fullScreen_ && shown) {
+        ShowWindow(clock, SW_HIDE);
+    } else if (!fullScreen_ && !shown) {
+        ShowWindow(clock, SW_SHOWNA);
+        InvalidateRect(clock, nullptr, FALSE);
+    }
+}
+
 void TaskbarHost::Reshow(HWND clock) {
     if (!IsWindowVisible(clock)) return;
     ShowWindow(clock, SW_HIDE);
@@ -374,8 +388,10 @@ void TaskbarHost::Watch() {
         Place();
         InvalidateRect(clock, nullptr, FALSE);
     } else {
+        FollowFullScreen(clock);
         // Other top-most windows may have come over it.
-        if (CoveredFromAbove(clock)) SetWindowPos(clock, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        if (!fullScreen_ && CoveredFromAbove(clock))
+            SetWindowPos(clock, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         ReshowAfterButtonsChanged(clock);
         ReshowAfterTaskbarActivated(clock);
     }
@@ -492,7 +508,8 @@ void TaskbarHost::Place() {
         x = anchor.right - size.cx;
         y = taskbarRect_.top;
     }
-    SetWindowPos(clock_->hwnd(), HWND_TOPMOST, x, y, size.cx, size.cy, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    SetWindowPos(clock_->hwnd(), HWND_TOPMOST, x, y, size.cx, size.cy,
+                 SWP_NOACTIVATE | (fullScreen_ ? 0 : SWP_SHOWWINDOW));
 }
 
 void TaskbarHost::Publish() {

@@ -92,6 +92,7 @@ private:
     // The taskbar's theme, colours or accent colour changed: its picture is taken again.
     void LookChanged();
     void TakeTaskbarLookAgain();
+    void FollowFullScreen(HWND clock);
     void ReshowAfterButtonsChanged(HWND clock);
     void ReshowAfterTaskbarActivated(HWND clock);
     void Reshow(HWND clock);
@@ -128,6 +129,7 @@ private:
     SIZE answered_{};
     bool published_ = false;
     bool shown_ = true;
+    bool fullScreen_ = false;   // a full-screen window is in front: the clock window is hidden
     UniqueHandle mapping_;
     // The taskbar's pixels as captured while no clock window covered them, rows top to bottom.
     std::vector<std::uint32_t> strip_;

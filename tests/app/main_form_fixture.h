@@ -18,19 +18,22 @@ namespace vt::test {
 
 class FakeHost : public IHostLauncher {
 public:
-    bool result = true;
+    bool result = true, running = false;
     int starts = 0;
     bool Start(const std::wstring&) override {
         ++starts;
-        return result;
+        return running = result;
     }
+    bool Running() override { return running; }
 };
 
 class FakePainter : public IClockPainter {
 public:
     int loads = 0, inits = 0, digits = 0;
     void InitClockPaint(const std::wstring&) override { ++inits; }
-    void LoadClockOptions(const std::wstring&) override { ++loads; }
+    bool LoadClockOptions(const std::wstring&, std::wstring& wanted) override { ++loads; wanted = L"Gold"; return true; }
+    bool LoadSkin(const std::wstring&) override { return false; }
+    std::wstring SkinInUse() override { return L"Gold"; }
     bool HasTaskbarWindows() override { return false; }
     bool IsTaskbarVertical() override { return false; }
     int CalcClockWidth() override { return 80; }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "base/taskbar_locator.h"
+#include "resources/resource.h"
 #include "support/real_program.h"
 #include "support/test_support.h"
 
@@ -38,5 +39,22 @@ TEST(HostWatch, AKilledProgramTakesItsTaskbarHostWithItAndTheTaskbarShowsAgain) 
     EXPECT_EQ(GetAncestor(WindowFromPoint(centre), GA_ROOT), FindTaskbarWindow()) << "the taskbar's end is covered";
 
     EndStrayProcesses(L"Quellix.exe");
+    ForgetSettings();
+}
+
+// The host killed: "Replace Windows Clock" ticked again starts a new one, and the clock paints again.
+TEST(HostWatch, AKilledHostIsStartedAgainWhenReplaceWindowsClockIsTicked) {
+    TempDir dir;
+    FreshSettingsIn(dir.path());
+    Process program = LaunchProgram();
+    ASSERT_TRUE(WaitUntil([] { return PaintedClock() != nullptr; }, 30000));   // the program's window is made
+    const DWORD killed = ProcessIdOf(L"Quellix.exe");
+    EndStrayProcesses(L"Quellix.exe");
+    for (int i = 0; i < 2; ++i) PostMessageW(MainWindow(), WM_COMMAND, IDM_REPLACECLOCK, 0);   // off, then on
+    EXPECT_TRUE(WaitUntil([&] { return ProcessIdOf(L"Quellix.exe") != 0 && ProcessIdOf(L"Quellix.exe") != killed; }, 10000));
+    EXPECT_TRUE(WaitUntil([] { return PaintedClock() != nullptr; }, 15000)) << "no clock painted";
+    QuitProgram();
+    EXPECT_EQ(ExitCodeAfter(program, 5000), 0u);
+    EndStrayPrograms();
     ForgetSettings();
 }

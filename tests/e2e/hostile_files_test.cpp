@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "support/desktop.h"
 #include "support/real_program.h"
 #include "support/test_support.h"
 
@@ -64,3 +65,20 @@ TEST_P(HostileFiles, QuitEndsTheProgram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileFiles, testing::Range(0, 3));
+
+// The stored skin's folder is gone: the clock paints with "Gold", and the user is told so.
+TEST(HostileFiles, AStoredSkinThatDoesNotLoadGivesWayToGold) {
+    TempDir dir;
+    FreshSettingsIn(dir.path());
+    WriteUtf16File(dir.File(L"Setting.ini"), L"[Options]\r\nSkinName=Gone\r\n");
+    Process p = LaunchProgram();
+    HWND box = nullptr;
+    EXPECT_TRUE(WaitUntil([&] { return (box = ShownDialogSaying(p.id, L"skin \"Gone\" could not be loaded")); }, 30000));
+    EXPECT_NE(ShownDialogSaying(p.id, L"shows the skin \"Gold\" instead"), nullptr);
+    EXPECT_TRUE(WaitUntil([] { return PaintedClock() != nullptr; }, 10000)) << "no clock painted";
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    QuitProgram();
+    EXPECT_EQ(ExitCodeAfter(p, 5000), 0u);
+    EndStrayPrograms();
+    ForgetSettings();
+}

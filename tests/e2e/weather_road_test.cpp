@@ -80,6 +80,8 @@ protected:
         ASSERT_TRUE(p.process);
         clock = WaitForShownClock();
         ASSERT_NE(clock, nullptr);
+        // The host shows its clock window before the program has made its own.
+        ASSERT_TRUE(WaitUntil([] { return MainWindow() != nullptr; }, 10000));
     }
     // A case that stopped half-way leaves no program behind to hold the next one's desktop.
     void TearDown() override { EndStrayPrograms(); }

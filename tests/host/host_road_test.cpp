@@ -270,6 +270,24 @@ TEST_F(HostServing, ShellRestartGivesANewClockWindowAndAFreshAttach) {
     EXPECT_TRUE(ShowsOnScreen(cx, cy, kClockColour));
 }
 
+// A window in front over the whole monitor covers the taskbar, and the clock goes with it; it comes back,
+// drawn, once that window has gone.
+TEST_F(HostServing, AFullScreenWindowInFrontHidesTheClockUntilItGoes) {
+    HWND clock = tray->ClockWindow();
+    MONITORINFO m{sizeof m, {}, {}, 0};
+    GetMonitorInfoW(MonitorFromWindow(FindTaskbarWindow(), MONITOR_DEFAULTTONEAREST), &m);
+    const RECT& r = m.rcMonitor;
+    HWND full = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, r.left, r.top, r.right - r.left,
+                                r.bottom - r.top, nullptr, nullptr, nullptr, nullptr);
+    SetForegroundWindow(full);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(clock); }, 5000)) << "the clock stayed over it";
+    DestroyWindow(full);
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(clock); }, 5000)) << "the clock did not come back";
+    RECT window{};
+    GetWindowRect(clock, &window);
+    EXPECT_TRUE(ShowsOnScreen((window.left + window.right) / 2, (window.top + window.bottom) / 2, kClockColour));
+}
+
 TEST_F(HostServing, AComponentStartedAfterTheHostIsFoundWithinSeconds) {
     tray.reset();   // tells this host to quit
     EXPECT_EQ(host.WaitExit(10000), 0u);
