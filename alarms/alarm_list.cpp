@@ -76,7 +76,7 @@ TAlarms::TAlarms(std::wstring alarmsIniPath, const INow& now, TAlarmEvent onAlar
       seams_(std::move(seams)) {
     if (seams_.wakeTimer && !seams_.localToUtc)
         throw std::invalid_argument("A wake timer needs a local-to-UTC conversion");
-    Refresh();
+    if (!seams_.readLater) Refresh();
 }
 
 TAlarms::~TAlarms() = default;

@@ -86,6 +86,7 @@ protected:
 struct TAlarmsSeams {
     IAlarmListSink* list = nullptr;               // none: no list is filled
     IAlarmTableWatch* watch = nullptr;            // none: nobody is told
+    bool readLater = false;                       // the file is first read by the first Refresh
     const IAlarmSwitches* switches = nullptr;     // none: alarms enabled, no label filter
     std::unique_ptr<IWakeTimer> wakeTimer;        // none: the machine is never woken
     const ILocalToUtc* localToUtc = nullptr;      // required with a wake timer

@@ -71,7 +71,13 @@ bool TfrmClock::Create() {
 // the dialog is still being built.
 void TfrmClock::FormCreate() {
     building_ = true;
+    mainThread_ = std::make_unique<WindowMainThread>(hwnd_, kRunPostedTask);
+    folderWatch_ = std::make_unique<SettingsFolderWatch>(config_.folderAccess, *mainThread_,
+                                                         [this](bool reachable) { SettingsFolderChecked(reachable); });
     if (config_.store.settingsDir.empty()) config_.store.settingsDir = ResolveSettingsDir(config_.store);
+    // A share that answers slowly or not at all at logon must not hold the clock back: a folder that does
+    // not answer in time is not touched by this thread (defaults), and read once its check says it can be.
+    folderSilent_ = !folderWatch_->CheckAndWait(config_.store.settingsDir, kFolderWaitAtStartMs);
     if (config_.painter) config_.painter->InitClockPaint(SkinsDir());
     LoadPainterOptions();
     icon_.reset(static_cast<HICON>(LoadImageW(Instance(), MAKEINTRESOURCEW(IDI_MAIN), IMAGE_ICON,
@@ -142,9 +148,6 @@ void TfrmClock::CreatePages() {
                           reinterpret_cast<HMENU>(IDC_BOK), Instance(), nullptr);
     SendMessageW(ok_, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
     IMainDialog& dialog = *this;
-    mainThread_ = std::make_unique<WindowMainThread>(hwnd_, kRunPostedTask);
-    folderWatch_ = std::make_unique<SettingsFolderWatch>(config_.folderAccess, *mainThread_,
-                                                         [this](bool reachable) { SettingsFolderChecked(reachable); });
     dateTimePage_ = std::make_unique<TDateTimePage>(dialog);
     skinsPage_ = std::make_unique<TSkinsPage>(dialog, config_.store, SkinsDir());
     timeZonesPage_ = std::make_unique<TTimeZonesPage>(dialog);
@@ -268,9 +271,10 @@ bool TfrmClock::InitClock() {
     taskbarCreatedMessage_ = RegisterWindowMessageW(L"TaskbarCreated");
     // A folder on a share or a drive not yet connected may hold the user's options: they are read from it
     // once it is there, and nothing is written to it before.
-    if (!CreateFolderTree(config_.store.settingsDir))
+    const bool reached = !folderSilent_ && CreateFolderTree(config_.store.settingsDir);
+    if (!reached)
         ShowException((L"The settings folder " + config_.store.settingsDir + L" could not be reached: " +
-                       SystemErrorText(GetLastError()) +
+                       (folderSilent_ ? std::wstring(L"it did not answer in time.") : SystemErrorText(GetLastError())) +
                        L"\nThe defaults are in use; nothing is written there, and the options are read from it "
                        L"once it can be reached.")
                           .c_str());
@@ -280,6 +284,7 @@ bool TfrmClock::InitClock() {
     seams.watch = this;
     seams.wakeTimer = system_.CreateWakeTimer();
     if (seams.wakeTimer) seams.localToUtc = &SystemLocalToUtc();
+    seams.readLater = folderSilent_;   // read with the options, once the folder answers
     IAlarmErrors& errors = *this;
     alarmList_ = std::make_unique<TAlarms>(config_.store.settingsDir + L"alarms.ini", *config_.now,
                                            [this](const TAlRecord& a) { AlarmFired(a); }, errors, std::move(seams));
@@ -313,7 +318,7 @@ bool TfrmClock::InitClock() {
 
 void TfrmClock::LoadOptions() {
     if (weather_) weather_->RestorePlacement();
-    const LoadedOptionsExtras loaded = vt::LoadOptions(config_.store, options_);
+    const LoadedOptionsExtras loaded = vt::LoadOptions(ReadableStore(), options_);
     optionsUnread_ = !loaded.fileRead;
     optionsLoaded_ = true;
     ModelToControls();
@@ -344,7 +349,9 @@ bool TfrmClock::RereadOptions() {
 
 // The folder's check answered off the window's thread: only a folder found reachable is read here.
 void TfrmClock::SettingsFolderChecked(bool reachable) {
-    if (!reachable || !optionsUnread_ || !RereadOptions()) return;
+    if (!reachable || !optionsUnread_) return;
+    folderSilent_ = false;
+    if (!RereadOptions()) return;
     // Its alarms too: the list was opened on the folder while it was not there.
     if (alarmList_) alarmList_->Refresh();
 }

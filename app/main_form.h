@@ -338,6 +338,15 @@ private:
     std::wstring skinReported_;   // the stored skin told as not loading
     std::wstring skinReport_;     // what is to be told of it
     bool optionsUnread_ = false;  // Setting.ini could not be read: defaults in use, the file is not written
+    // The settings folder did not answer at start: this thread does not touch it until a check says it can.
+    bool folderSilent_ = false;
+    static constexpr DWORD kFolderWaitAtStartMs = 2000;
+    // Where the options are read from: no folder (the defaults) while it is silent.
+    OptionsStore ReadableStore() const {
+        OptionsStore store = config_.store;
+        if (folderSilent_) store.settingsDir.clear();
+        return store;
+    }
     bool destroyed_ = false;
     bool savedForQuit_ = false;   // FormClose saved just before destroying the window
 };

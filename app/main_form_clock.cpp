@@ -230,7 +230,7 @@ bool TfrmClock::HostRuns() {
 void TfrmClock::LoadPainterOptions() {
     if (!config_.painter) return;
     std::wstring wanted;
-    if (config_.painter->LoadClockOptions(config_.store.settingsDir, wanted)) {
+    if (config_.painter->LoadClockOptions(ReadableStore().settingsDir, wanted)) {
         skinReported_.clear();
         return;
     }

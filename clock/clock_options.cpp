@@ -143,7 +143,8 @@ void LoadWeatherIcon(PainterOptions& o, const std::wstring& weatherFolder) {
 }
 
 bool LoadClockOptions(PainterOptions& o, ClockSkin& skin, const std::wstring& settingsDir, std::wstring* requested) {
-    IniFile ini(WithSlash(settingsDir) + kSettingsFileName);
+    // No folder (one that does not answer): the defaults, and no file of that name beside the program.
+    IniFile ini(settingsDir.empty() ? std::wstring() : WithSlash(settingsDir) + kSettingsFileName);
     // A file held by another program (a save that failed on it, say) is no file of defaults: the clock
     // goes on showing the options in force.
     if (ini.Unreadable() && skin.SkinLoaded()) return true;

@@ -78,7 +78,7 @@ std::wstring WeatherFolderOf(const std::wstring& skinsBase);
 // loaded leaves WeatherIconPicture empty, so the clock simply shows no icon.
 void LoadWeatherIcon(PainterOptions& o, const std::wstring& weatherFolder);
 
-// Reads settingsDir\Setting.ini, loads the weather icon from the Weather folder beside the skin's skins
+// Reads settingsDir\Setting.ini (an empty settingsDir: the defaults), loads the weather icon from the Weather folder beside the skin's skins
 // folder, then loads the skin the options name. True when that skin loaded; otherwise the previous skin
 // stays in use and ClockOptions.SkinName keeps naming it. A file that exists but cannot be read leaves
 // the options and the skin in use as they are (true), once a skin is loaded. `requested`, when given,

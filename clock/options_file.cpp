@@ -158,8 +158,9 @@ const Switch kProgramSwitches[] = {{L"Startup", &MainOptions::startup},
 LoadedOptionsExtras LoadOptions(const OptionsStore& store, MainOptions& o) {
     const MainOptions d;  // the dialog's defaults
     LoadedOptionsExtras extras;
-    IniFile ini(store.SettingsFile());
-    extras.folderReached = FolderExists(store.settingsDir);
+    // No folder: nothing is read, not even a file of that name beside the program.
+    IniFile ini(store.settingsDir.empty() ? std::wstring() : store.SettingsFile());
+    extras.folderReached = !store.settingsDir.empty() && FolderExists(store.settingsDir);
     extras.fileRead = extras.folderReached && !ini.Unreadable();
     const wchar_t* s = kOptionsSection;
     o.itemZone = ini.ReadInteger(s, L"ItemZone", d.itemZone);
@@ -349,7 +350,6 @@ std::wstring ResolveSettingsDir(const OptionsStore& store) {
         if (n) appData.resize(GetEnvironmentVariableW(L"APPDATA", appData.data(), n));
         dir = WithSlash(appData) + L"Vantoric\\";
     }
-    CreateFolderTree(dir);
     return dir;
 }
 

@@ -37,6 +37,7 @@ struct LoadedOptionsExtras {
     bool folderReached = true;
 };
 
+// An empty settingsDir reads no file: the defaults, with the registry's values.
 LoadedOptionsExtras LoadOptions(const OptionsStore& store, MainOptions& options);
 
 // What SaveOptions could not write. Setting.ini and the registry values fail apart: a registry value that
@@ -59,8 +60,8 @@ OptionsSaveResult SaveOptions(const OptionsStore& store, const MainOptions& opti
 std::wstring ReadAppDataDir(const OptionsStore& store);
 bool WriteAppDataDir(const OptionsStore& store, const std::wstring& dir);
 
-// The settings folder: "AppDataDir" if set, else %APPDATA%\Vantoric\. The folder is created when
-// missing in both cases. Returns the folder with a trailing backslash.
+// The settings folder: "AppDataDir" if set, else %APPDATA%\Vantoric\, with a trailing backslash. Not
+// made here: it may be a share that answers slowly, which only a check off the window's thread touches.
 std::wstring ResolveSettingsDir(const OptionsStore& store);
 bool CreateFolderTree(const std::wstring& dir);
 

@@ -110,8 +110,10 @@ TEST_F(MainFormTest, ASlowSettingsFolderIsCheckedOffTheFormsThreadOneAtATime) {
     config.folderAccess = slow;
     const std::wstring file = dir.path() + L"Setting.ini";
     IniFile(file).WriteString(L"Options", L"Prefix", L"Mine");
-    UniqueHandle holder(CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    // The start does not wait on a folder that does not answer: the defaults meanwhile, and no read.
     TfrmClock& f = Start();
+    EXPECT_EQ(f.Options().prefix, L"unknown");
+    UniqueHandle holder(CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     for (int tick = 0; tick < 5; ++tick) {
         Send(WM_TIMER, kAlarmCheckTimer);
         f.TimerTimer();

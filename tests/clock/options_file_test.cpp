@@ -243,11 +243,12 @@ TEST_F(OptionsFileTest, SyncDatesRoundTripAsLocaleText) {
     EXPECT_EQ(o.nextSync, EncodeDate(2026, 3, 15));
 }
 
-TEST_F(OptionsFileTest, AppDataDirGetsATrailingBackslashAndIsCreated) {
+TEST_F(OptionsFileTest, AppDataDirGetsATrailingBackslashAndIsCreatedByItsCheck) {
     std::wstring target = dir.path() + L"Einstellungen ä\\tief";
     RegKey::Create(HKEY_CURRENT_USER, store.programKey).WriteString(L"AppDataDir", target);
     EXPECT_EQ(ReadAppDataDir(store), target + L"\\");
     EXPECT_EQ(ResolveSettingsDir(store), target + L"\\");
+    EXPECT_TRUE(SettingsFolderAccess().Reachable(target));
     EXPECT_NE(GetFileAttributesW(target.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
