@@ -77,7 +77,9 @@ void TfrmClock::FormCreate() {
     if (config_.store.settingsDir.empty()) config_.store.settingsDir = ResolveSettingsDir(config_.store);
     // A share that answers slowly or not at all at logon must not hold the clock back: a folder that does
     // not answer in time is not touched by this thread (defaults), and read once its check says it can be.
-    folderSilent_ = !folderWatch_->CheckAndWait(config_.store.settingsDir, kFolderWaitAtStartMs);
+    // A folder on this machine's own disks answers at once, and needs no thread to ask it.
+    if (config_.folderAccess->MayAnswerSlowly(config_.store.settingsDir))
+        folderSilent_ = !folderWatch_->CheckAndWait(config_.store.settingsDir, kFolderWaitAtStartMs);
     if (config_.painter) config_.painter->InitClockPaint(SkinsDir());
     LoadPainterOptions();
     icon_.reset(static_cast<HICON>(LoadImageW(Instance(), MAKEINTRESOURCEW(IDI_MAIN), IMAGE_ICON,

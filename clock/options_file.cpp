@@ -342,6 +342,13 @@ bool SettingsFolderAccess::Reachable(const std::wstring& dir) noexcept {
     }
 }
 
+bool SettingsFolderAccess::MayAnswerSlowly(const std::wstring& dir) noexcept {
+    if (dir.size() < 3 || dir[1] != L':' || dir[2] != L'\\') return true;   // a share's path, or no drive
+    const wchar_t root[] = {dir[0], L':', L'\\', L'\0'};
+    const UINT type = GetDriveTypeW(root);
+    return type != DRIVE_FIXED && type != DRIVE_RAMDISK;
+}
+
 std::wstring ResolveSettingsDir(const OptionsStore& store) {
     std::wstring dir = ReadAppDataDir(store);
     if (dir.empty()) {

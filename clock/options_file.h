@@ -72,11 +72,15 @@ public:
     virtual ~ISettingsFolderAccess() = default;
     // Makes the folder when it is missing; true when it is there and its Setting.ini, if any, can be read.
     virtual bool Reachable(const std::wstring& dir) noexcept = 0;
+    // The folder may take seconds to answer: it is not on a disk of this machine (a share, a drive not
+    // connected yet). Answered from the path alone, without asking the folder.
+    virtual bool MayAnswerSlowly(const std::wstring& dir) noexcept = 0;
 };
 
 class SettingsFolderAccess final : public ISettingsFolderAccess {
 public:
     bool Reachable(const std::wstring& dir) noexcept override;
+    bool MayAnswerSlowly(const std::wstring& dir) noexcept override;
 };
 
 // "LastSync" and "NextSync" in Setting.ini, as date-time text of the user's locale. False when the

@@ -31,6 +31,7 @@ struct SlowFolder : ISettingsFolderAccess {
         ++asked;
         return SettingsFolderAccess().Reachable(dir);
     }
+    bool MayAnswerSlowly(const std::wstring&) noexcept override { return true; }
 };
 
 void CALLBACK CancelFolderDialog(HWND, UINT, UINT_PTR, DWORD) {
