@@ -389,9 +389,12 @@ void TAlarmsPage::bDeleteClick() {
     int index = SelectedIndex();
     if (index < 0 || !alarms_) return;
     std::wstring text = L"Delete Alarm \"" + ItemText(index, 1) + L"\" ?";
-    if (host_.ConfirmDelete(text)) {
+    // The question's box lets the alarm go meanwhile (its window, the editor), and another take its number.
+    const int id = SelectedId();
+    const std::uint64_t identity = alarms_->Identity(id);
+    if (host_.ConfirmDelete(text) && alarms_ && alarms_->Identity(id) == identity) {
         std::wstring failure;
-        alarms_->DeleteAlarm(SelectedId(), &failure);
+        alarms_->DeleteAlarm(id, &failure);
         // A refused delete leaves the row and its selection as the file still holds them.
         RefreshList();
         if (!failure.empty()) host_.AlarmError(failure);

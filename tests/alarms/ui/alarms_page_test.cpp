@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "alarms/alarm_fakes.h"
@@ -26,6 +27,7 @@ protected:
     std::vector<int> labelChanges;
     std::vector<std::wstring> questions, reports;
     bool answer = true;
+    std::function<void()> whileAsked = [] {};   // what happens while the question is up
     std::vector<TAlRecord> fired;
     FakeErrors errors;
     HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
@@ -49,6 +51,7 @@ protected:
     void LabelFilterChanged(int index) override { labelChanges.push_back(index); }
     bool ConfirmDelete(const std::wstring& text) override {
         questions.push_back(text);
+        whileAsked();
         return answer;
     }
     void AlarmError(const std::wstring& text) override { reports.push_back(text); }
@@ -228,6 +231,20 @@ TEST_F(Page, DeleteAsksAndSelectsThePreviousRow) {
     EXPECT_EQ(page.SelectedIndex(), -1);
     page.bDeleteClick();   // nothing selected: nothing asked
     EXPECT_EQ(questions.size(), 3u);
+}
+
+// While the question is up its alarm goes (its own window's OK) and a new one takes its number: Yes
+// deletes neither.
+TEST_F(Page, DeleteActsOnlyOnTheAlarmItAskedAbout) {
+    const int rung = Add(L"rung", At(2024, 3, 5, 7, 0), L"Once");
+    Select(0);
+    whileAsked = [&] {
+        alarms->DeleteAlarm(rung);
+        alarms->Refresh();
+        EXPECT_EQ(Add(L"new", At(2024, 3, 6, 7, 0), L"Once"), rung);
+    };
+    page.bDeleteClick();
+    EXPECT_EQ(Column1(), std::vector<std::wstring>{L"new"});
 }
 
 // alarms.ini read-only: the delete and the tick are said with the reason; the list shows the file, selection kept.
