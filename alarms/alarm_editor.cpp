@@ -439,9 +439,10 @@ bool TfrmAlarm::Open(bool isNew, int id) {
     ownerFocus_ = focus && IsChild(host_.EditorOwner(), focus) ? focus : nullptr;
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
-    // Each opening starts as a new dialog would, on the tabs: Enter presses OK, not the button that had
-    // the focus when the editor last closed.
-    SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(PageControl), TRUE);
+    // Each opening starts afresh, not on the button that had the focus when the editor last closed: a new
+    // alarm in its message, ready to be typed; an alarm opened again on the tabs, where Enter presses OK.
+    HWND first = isNew ? GetDlgItem(TabSheet1, IDC_MMMESSAGE) : PageControl;
+    SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first ? first : PageControl), TRUE);
     return true;
 }
 

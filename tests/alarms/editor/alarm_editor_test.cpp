@@ -727,6 +727,9 @@ TEST(TfrmAlarm, EveryWayOutGivesTheActivationBackToTheOwner) {
         EXPECT_EQ(GetActiveWindow(), e.owner) << road.name;
         EXPECT_EQ(GetFocus(), control) << road.name;
     }
+    ASSERT_TRUE(f.Open(true, 0));   // a new alarm opens in its message, ready to be typed
+    EXPECT_EQ(GetFocus(), GetDlgItem(f.TabSheet1, IDC_MMMESSAGE));
+    f.Close();
 }
 
 namespace {
