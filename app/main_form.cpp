@@ -273,13 +273,13 @@ bool TfrmClock::InitClock() {
     taskbarCreatedMessage_ = RegisterWindowMessageW(L"TaskbarCreated");
     // A folder on a share or a drive not yet connected may hold the user's options: they are read from it
     // once it is there, and nothing is written to it before.
-    const bool reached = !folderSilent_ && CreateFolderTree(config_.store.settingsDir);
-    if (!reached)
-        ShowException((L"The settings folder " + config_.store.settingsDir + L" could not be reached: " +
-                       (folderSilent_ ? std::wstring(L"it did not answer in time.") : SystemErrorText(GetLastError())) +
-                       L"\nThe defaults are in use; nothing is written there, and the options are read from it "
-                       L"once it can be reached.")
-                          .c_str());
+    folderMissedAtStart_ = folderSilent_ || !CreateFolderTree(config_.store.settingsDir);
+    if (folderMissedAtStart_)
+        ReportWhenRunning(L"The settings folder " + config_.store.settingsDir + L" could not be reached: " +
+                              (folderSilent_ ? std::wstring(L"it did not answer in time.") : SystemErrorText(GetLastError())) +
+                              L"\nThe defaults are in use; nothing is written there, and the options are read from it "
+                              L"once it can be reached.",
+                          0);
     TAlarmsSeams seams;
     seams.list = alarmsPage_.get();
     seams.switches = alarmsPage_.get();
@@ -330,9 +330,33 @@ void TfrmClock::LoadOptions() {
     proxyPage_->ApplyProxy();
     atomicClockPage_->Start(hwnd_);
     if (optionsUnread_ && loaded.folderReached)   // a missing folder was told by InitClock
-        ShowException((L"The options could not be read from " + config_.store.SettingsFile() +
-                       L". The defaults are in use; the file is left as it is and read again when it can be.")
-                          .c_str());
+        ReportWhenRunning(L"The options could not be read from " + config_.store.SettingsFile() +
+                              L". The defaults are in use; the file is left as it is and read again when it can be.",
+                          0);
+    // The folder came while the program started: what started without it reads it now.
+    if (!optionsUnread_ && folderMissedAtStart_) FolderBecameReadable();
+}
+
+void TfrmClock::FolderBecameReadable() {
+    folderMissedAtStart_ = false;
+    ReloadClockOptions();
+    if (alarmList_) alarmList_->Refresh();
+}
+
+void TfrmClock::ReportWhenRunning(std::wstring text, UINT icon) {
+    pendingReports_.push_back({std::move(text), icon});
+    PostMessageW(hwnd_, kPendingReports, 0, 0);
+}
+
+void TfrmClock::ShowPendingReports() {
+    // Taken first: a box's own loop may deliver the next of these messages.
+    std::vector<PendingReport> reports = std::move(pendingReports_);
+    pendingReports_.clear();
+    for (const PendingReport& r : reports) {
+        if (Ending()) return;
+        if (r.icon) Message(r.text, kProductTitle, nullptr, r.icon);
+        else ShowException(r.text.c_str());
+    }
 }
 
 // Setting.ini or its folder could not be read at start: once it can, its options replace the defaults in use.
@@ -345,7 +369,6 @@ bool TfrmClock::RereadOptions() {
         ModelToControls();
         if (weather_) weather_->LoadFromOptions();
     }
-    ReloadClockOptions();
     return true;
 }
 
@@ -353,9 +376,7 @@ bool TfrmClock::RereadOptions() {
 void TfrmClock::SettingsFolderChecked(bool reachable) {
     if (!reachable || !optionsUnread_) return;
     folderSilent_ = false;
-    if (!RereadOptions()) return;
-    // Its alarms too: the list was opened on the folder while it was not there.
-    if (alarmList_) alarmList_->Refresh();
+    if (RereadOptions()) FolderBecameReadable();
 }
 
 void TfrmClock::SaveOptions() {
@@ -413,6 +434,8 @@ void TfrmClock::ShowMain() {
     if (!tabImages_) MakeTabImages();
     if (frmAlarm_) frmAlarm_->Icons().Decode();   // the alarm list's icons
     if (IsIconic(hwnd_)) ShowWindow(hwnd_, SW_RESTORE);
+    // The page in front is shown anew, as a change of tab shows it: the skins folder is looked at again.
+    if (TMainPage* page = OwnPage(currentPage_)) page->Shown();
     ShowWindow(hwnd_, SW_SHOW);
     // FormShow
     SetWindowPos(hwnd_, options_.onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);

@@ -192,7 +192,7 @@ private:
     static constexpr UINT_PTR kAlarmTimer = 2;
     static constexpr UINT kRunPostedTask = WM_APP + 2;
     static constexpr UINT kNewVersionAnswer = WM_APP + 3;
-    static constexpr UINT kSkinReport = WM_APP + 4;
+    static constexpr UINT kPendingReports = WM_APP + 4;
     static constexpr UINT kTrayIconId = 1;
     static void RunDateTimeProperties();
     void AlarmFired(const TAlRecord& alarm);
@@ -282,6 +282,13 @@ private:
     std::wstring SkinsDir() const { return config_.appDir + L"\\skins\\"; }
     void CreateTrayClock();
     void LoadPainterOptions();
+    void FallBackFromSkin(const std::wstring& wanted);
+    // Shown once the form's loop runs: a box opened while the program starts would hold up the clock and
+    // the alarms until it was answered. An icon of 0 uses the standard exception display.
+    void ReportWhenRunning(std::wstring text, UINT icon);
+    void ShowPendingReports();
+    // Setting.ini was read after the clock and the alarms started without its folder: they read it now.
+    void FolderBecameReadable();
     bool HostRuns();
     void TrayClock1Click();
     void TrayClock1MouseOver();
@@ -336,7 +343,12 @@ private:
     bool saveFailureShown_ = false;
     std::wstring refusedValueShown_;   // the registry value whose refusal was told last
     std::wstring skinReported_;   // the stored skin told as not loading
-    std::wstring skinReport_;     // what is to be told of it
+    struct PendingReport {
+        std::wstring text;
+        UINT icon;
+    };
+    std::vector<PendingReport> pendingReports_;
+    bool folderMissedAtStart_ = false;   // the clock and the alarms started without Setting.ini's folder
     bool optionsUnread_ = false;  // Setting.ini could not be read: defaults in use, the file is not written
     // The settings folder did not answer at start: this thread does not touch it until a check says it can.
     bool folderSilent_ = false;

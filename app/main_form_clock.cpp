@@ -230,10 +230,12 @@ bool TfrmClock::HostRuns() {
 void TfrmClock::LoadPainterOptions() {
     if (!config_.painter) return;
     std::wstring wanted;
-    if (config_.painter->LoadClockOptions(ReadableStore().settingsDir, wanted)) {
-        skinReported_.clear();
-        return;
-    }
+    if (config_.painter->LoadClockOptions(ReadableStore().settingsDir, wanted)) skinReported_.clear();
+    else FallBackFromSkin(wanted);
+    if (skinsPage_) skinsPage_->SetSkinInUse(config_.painter->SkinInUse());
+}
+
+void TfrmClock::FallBackFromSkin(const std::wstring& wanted) {
     if (wanted == skinReported_ && !config_.painter->SkinInUse().empty()) return;   // told; the other paints on
     std::wstring used;
     for (const std::wstring& name : FallbackSkins(SkinsDir()))
@@ -245,12 +247,11 @@ void TfrmClock::LoadPainterOptions() {
     if (std::exchange(skinReported_, wanted) == wanted) return;
     std::wstring problem = SkinLoadProblem(SkinsDir(), wanted);
     if (problem.back() != L'.') problem += L'.';
-    skinReport_ = L"The skin \"" + wanted + L"\" could not be loaded: " + problem + L"\n" +
-                  (used.empty() ? L"No other skin loads either: the taskbar keeps its own clock, and the program "
-                                  L"stays in the notification area."
-                                : L"The clock shows the skin \"" + used + L"\" instead.");
-    // Told once the form is whole, after the message that may be running now.
-    PostMessageW(hwnd_, kSkinReport, 0, 0);
+    ReportWhenRunning(L"The skin \"" + wanted + L"\" could not be loaded: " + problem + L"\n" +
+                          (used.empty() ? L"No other skin loads either: the taskbar keeps its own clock, and the "
+                                          L"program stays in the notification area."
+                                        : L"The clock shows the skin \"" + used + L"\" instead."),
+                      MB_ICONWARNING);
 }
 
 void TfrmClock::RefreshClock() {
@@ -276,9 +277,12 @@ void TfrmClock::RefreshClock() {
         // A second that changes nothing on the clock costs no paint in this process or the host's.
         if (sizeDiffers || config_.painter->PictureOutdated()) RefreshTaskbarClockWindow(clock, sizeDiffers);
         trayIcon_.Deactivate();
-    } else if (!FullScreenWindowInFront(FindTaskbarWindow())) {
-        // Nothing paints our clock: the tray icon keeps the program reachable. Behind a full-screen window
-        // the host only hid it, and the icon would flash up each time that window goes.
+    } else if (clock && IsWindow(clock) && trayClock_ && trayClock_->HostAnnounced() && clock == trayClock_->ClockWindow()) {
+        // The host hid its window for a while (behind a full-screen window): the icon would flash up each
+        // time it shows again, and the digits must be the second's when it does.
+        if (config_.painter) config_.painter->UpdateClockDigits();
+    } else {
+        // Nothing paints our clock: the tray icon keeps the program reachable.
         trayIcon_.Activate();
     }
 }

@@ -201,9 +201,7 @@ LRESULT TfrmClock::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case kRunPostedTask:   // its values are never read: another process may send the number too
         if (mainThread_) mainThread_->RunPostedTasks();
         return 0;
-    case kSkinReport:
-        if (!skinReport_.empty()) Message(std::exchange(skinReport_, {}), kProductTitle, nullptr, MB_ICONWARNING);
-        return 0;
+    case kPendingReports: ShowPendingReports(); return 0;
     case kNewVersionAnswer:
         if (newVersion_)
             if (auto answer = newVersion_->TakeAnswer()) NewVersionAnswered(*answer);

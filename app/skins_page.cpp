@@ -67,8 +67,8 @@ void TSkinsPage::ModelToControls(const MainOptions& o) {
     Check(IDC_CHBGRADIENT, o.gradientClock);
     Check(IDC_RBHORIZ, o.gradientHoriz);
     Check(IDC_RBVERTICAL, !o.gradientHoriz);
-    currentSkin_.Caption = L"Current skin: " + o.skinName;
-    if (currentSkin_.hwnd()) InvalidateRect(currentSkin_.hwnd(), nullptr, FALSE);
+    stored_ = o.skinName;
+    ShowCurrentSkin();
     InvalidateRect(GetDlgItem(hwnd_, IDC_SHCOLOR1), nullptr, TRUE);
     InvalidateRect(GetDlgItem(hwnd_, IDC_SHCOLOR2), nullptr, TRUE);
     UpdateGradientControls();
@@ -78,6 +78,18 @@ void TSkinsPage::ControlsToModel(MainOptions& o) {
     o.transparentClock = Checked(IDC_CHBTRANS);
     o.gradientClock = Checked(IDC_CHBGRADIENT);
     o.gradientHoriz = Checked(IDC_RBHORIZ);
+}
+
+void TSkinsPage::SetSkinInUse(std::wstring name) {
+    inUse_ = std::move(name);
+    ShowCurrentSkin();
+}
+
+// The stored skin stays the user's choice; while it does not load, the caption says which one paints.
+void TSkinsPage::ShowCurrentSkin() {
+    const bool differs = !inUse_.empty() && lstrcmpiW(inUse_.c_str(), stored_.c_str()) != 0;
+    currentSkin_.Caption = L"Current skin: " + (differs ? inUse_ + L" (\"" + stored_ + L"\" does not load)" : stored_);
+    if (currentSkin_.hwnd()) InvalidateRect(currentSkin_.hwnd(), nullptr, FALSE);
 }
 
 void TSkinsPage::Shown() { RefreshSkinList(GetDlgItem(hwnd_, IDC_LVSKINS), skinsDir_); }

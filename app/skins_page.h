@@ -21,6 +21,8 @@ public:
     void ApplySelectedSkin(bool byKey = false);
     // The quick menu's and the click action's random skin, transparent or not at random.
     void RandomSkin();
+    // The skin the clock paints (empty: none), shown beside the stored one when they differ.
+    void SetSkinInUse(std::wstring name);
 
 private:
     void OnInitDialog() override;
@@ -31,12 +33,15 @@ private:
     void ChooseShapeColor(int id);
     // Whether skins\<name> loads, with its key colour; reported when not.
     bool SkinLoads(const std::wstring& name, COLORREF& key, bool quiet = false);
+    void ShowCurrentSkin();
 
     UniqueImageList images_;       // the list's small picture
     TgradientPanel currentSkin_;   // gradientPanel4: "Current skin: " and the skin's name
     const OptionsStore& store_;   // follows a change of the settings folder
     std::wstring skinsDir_;
     std::wstring unloadable_;   // the skin last reported as not loading
+    std::wstring stored_;       // the skin of the options
+    std::wstring inUse_;        // the skin the clock paints
 };
 
 }  // namespace vt

@@ -49,6 +49,9 @@ TEST_F(MainFormTest, SettingsLockedAtStartAreReportedNeverWrittenOverAndReadOnce
     UniqueHandle holder(CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_NE(holder.get(), INVALID_HANDLE_VALUE);
     TfrmClock& f = Start();
+    // Said once the program runs: a box while it starts would hold up the clock and the alarms.
+    EXPECT_TRUE(test::TakeShownExceptions().empty());
+    test::Pump();
     auto shown = test::TakeShownExceptions();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find(L"Setting.ini"), std::wstring::npos) << shown[0];
@@ -72,6 +75,7 @@ TEST_F(MainFormTest, SettingsFolderNotThereAtStartIsNeverWrittenNorChangedAndRea
     test::WriteFileBytes(drive, "");
     config.store.settingsDir = folder;
     TfrmClock& f = Start();
+    test::Pump();
     auto shown = test::TakeShownExceptions();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find(L"could not be reached"), std::wstring::npos) << shown[0];
@@ -101,6 +105,25 @@ TEST_F(MainFormTest, SettingsFolderNotThereAtStartIsNeverWrittenNorChangedAndRea
     EXPECT_EQ(stored.ReadString(L"Options", L"Prefix", L""), L"Mine");
     EXPECT_EQ(stored.ReadString(L"Options", L"ShowDate", L""), L"0");
     EXPECT_TRUE(test::TakeShownExceptions().empty());
+}
+
+// The folder comes while the program starts: the clock and the alarms, which started without it, read it too.
+TEST_F(MainFormTest, SettingsFolderThatComesDuringTheStartIsReadByTheClockAndTheAlarms) {
+    test::InstallExceptionRecorder();
+    const std::wstring drive = dir.path() + L"drive", folder = drive + L"\\Vantoric\\";
+    test::WriteFileBytes(drive, "");
+    config.store.settingsDir = folder;
+    form = std::make_unique<TfrmClock>(config, system);
+    ASSERT_TRUE(form->Create() && form->InitClock());
+    ASSERT_TRUE(DeleteFileW(drive.c_str()) && CreateDirectoryW(drive.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    test::WriteFileBytes(folder + L"alarms.ini", "[Alarm1]\r\nType=Once\r\nEnabled=1\r\nDateTime=99999\r\n");
+    const int loads = painter.loads;
+    form->LoadOptions();
+    EXPECT_GT(painter.loads, loads);
+    EXPECT_EQ(form->AlarmList()->AlarmCount(), 1);
+    test::Pump();
+    test::TakeShownExceptions();
 }
 
 // A share may take seconds to answer: its check runs off the form's thread, one at a time and further

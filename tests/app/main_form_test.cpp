@@ -436,6 +436,7 @@ TEST_F(MainFormTest, UnwritableSettingsFolderIsReportedOnce) {
     Send(WM_SETSHOWDATE, 0);
     Send(WM_SETSHOWDATE, 1);
     f.SaveOptions();
+    test::Pump();
     auto shown = test::TakeShownExceptions();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find(L"settings"), std::wstring::npos) << shown[0];
