@@ -277,8 +277,8 @@ bool TfrmClock::InitClock() {
     if (folderMissedAtStart_)
         ReportWhenRunning(L"The settings folder " + config_.store.settingsDir + L" could not be reached: " +
                               (folderSilent_ ? std::wstring(L"it did not answer in time.") : SystemErrorText(GetLastError())) +
-                              L"\nThe defaults are in use; nothing is written there, and the options are read from it "
-                              L"once it can be reached.",
+                              L"\nThe defaults are in use, and changes made meanwhile are not saved; the options are "
+                              L"read from the folder once it can be reached.",
                           0);
     TAlarmsSeams seams;
     seams.list = alarmsPage_.get();

@@ -232,7 +232,7 @@ void TfrmClock::LoadPainterOptions() {
     std::wstring wanted;
     if (config_.painter->LoadClockOptions(ReadableStore().settingsDir, wanted)) skinReported_.clear();
     else FallBackFromSkin(wanted);
-    if (skinsPage_) skinsPage_->SetSkinInUse(config_.painter->SkinInUse());
+    if (skinsPage_) skinsPage_->SetSkinInUse(config_.painter->SkinInUse(), wanted);
 }
 
 void TfrmClock::FallBackFromSkin(const std::wstring& wanted) {

@@ -80,15 +80,19 @@ void TSkinsPage::ControlsToModel(MainOptions& o) {
     o.gradientHoriz = Checked(IDC_RBHORIZ);
 }
 
-void TSkinsPage::SetSkinInUse(std::wstring name) {
-    inUse_ = std::move(name);
+void TSkinsPage::SetSkinInUse(std::wstring inUse, std::wstring asked) {
+    inUse_ = std::move(inUse);
+    asked_ = std::move(asked);
     ShowCurrentSkin();
 }
 
-// The stored skin stays the user's choice; while it does not load, the caption says which one paints.
+// The caption names the skin the clock paints; the stored one stays the user's choice, and while it does
+// not load the caption says so.
 void TSkinsPage::ShowCurrentSkin() {
-    const bool differs = !inUse_.empty() && lstrcmpiW(inUse_.c_str(), stored_.c_str()) != 0;
-    currentSkin_.Caption = L"Current skin: " + (differs ? inUse_ + L" (\"" + stored_ + L"\" does not load)" : stored_);
+    const bool fallback = !inUse_.empty() && !asked_.empty() && lstrcmpiW(inUse_.c_str(), asked_.c_str()) != 0;
+    currentSkin_.Caption = L"Current skin: " + (inUse_.empty()  ? stored_
+                                                : fallback      ? inUse_ + L" (\"" + asked_ + L"\" does not load)"
+                                                                : inUse_);
     if (currentSkin_.hwnd()) InvalidateRect(currentSkin_.hwnd(), nullptr, FALSE);
 }
 
@@ -184,9 +188,12 @@ void TSkinsPage::ChooseSkin(const std::wstring& name, bool quiet) {
     if (!SkinLoads(name, key, quiet)) return;
     dialog_.ControlsToModel();
     MainOptions& o = dialog_.Options();
-    o.skinName = name;
-    if (!IniFile(store_.SettingsFile()).WriteString(kOptionsSection, L"SkinName", name))
+    // A skin not stored is not shown as chosen (a settings folder that cannot be reached, a locked file).
+    if (!IniFile(store_.SettingsFile()).WriteString(kOptionsSection, L"SkinName", name)) {
         dialog_.ReportOptionsSaveFailure();
+        return;
+    }
+    o.skinName = name;
     auto [first, second] = SkinGradientColours(key);
     o.color1 = static_cast<int>(first);
     o.color2 = static_cast<int>(second);
@@ -209,7 +216,10 @@ void TSkinsPage::RandomSkin() {
     ini.BeginUpdate();
     ini.WriteInteger(kOptionsSection, L"TransparentClock", transparent);
     ini.WriteString(kOptionsSection, L"SkinName", name);
-    if (!ini.EndUpdate()) dialog_.ReportOptionsSaveFailure();
+    if (!ini.EndUpdate()) {
+        dialog_.ReportOptionsSaveFailure();
+        return;
+    }
     dialog_.Options().skinName = name;
     // The painter reads the file: the new skin shows at once.
     dialog_.ReloadClockOptions();

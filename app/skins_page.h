@@ -21,8 +21,9 @@ public:
     void ApplySelectedSkin(bool byKey = false);
     // The quick menu's and the click action's random skin, transparent or not at random.
     void RandomSkin();
-    // The skin the clock paints (empty: none), shown beside the stored one when they differ.
-    void SetSkinInUse(std::wstring name);
+    // The skin the clock paints (empty: none) and the one the painter was asked for, shown both when the
+    // latter does not load.
+    void SetSkinInUse(std::wstring inUse, std::wstring asked);
 
 private:
     void OnInitDialog() override;
@@ -42,6 +43,7 @@ private:
     std::wstring unloadable_;   // the skin last reported as not loading
     std::wstring stored_;       // the skin of the options
     std::wstring inUse_;        // the skin the clock paints
+    std::wstring asked_;        // the skin the painter was asked for
 };
 
 }  // namespace vt

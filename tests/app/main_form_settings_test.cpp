@@ -56,6 +56,9 @@ TEST_F(MainFormTest, SettingsLockedAtStartAreReportedNeverWrittenOverAndReadOnce
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find(L"Setting.ini"), std::wstring::npos) << shown[0];
     EXPECT_EQ(f.Options().prefix, L"unknown");   // the defaults meanwhile
+    f.ChooseSkin(L"Azure");   // refused by the file: not shown as chosen either
+    EXPECT_EQ(f.Options().skinName, L"Gold");
+    test::TakeShownExceptions();
     Send(WM_SETSHOWDATE, 0);
     holder.reset();
     EXPECT_TRUE(TicksUntilRead());   // the file can be read again
