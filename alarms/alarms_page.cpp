@@ -399,8 +399,8 @@ void TAlarmsPage::bDeleteClick() {
         RefreshList();
         if (!failure.empty()) host_.AlarmError(failure);
         else if (index > 0) SelectRow(index - 1);
-        lvAlarmsChange();
     }
+    lvAlarmsChange();   // the buttons follow what is selected now, whatever went while the question was up
     FocusList();
 }
 

@@ -183,6 +183,7 @@ void TfrmClock::CreatePages() {
     }
     LayoutPages();
     ModelToControls();
+    if (config_.painter) skinsPage_->SetSkinInUse(config_.painter->SkinInUse(), skinAsked_);
     SelectPage(0);
 }
 

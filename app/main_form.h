@@ -343,6 +343,7 @@ private:
     bool saveFailureShown_ = false;
     std::wstring refusedValueShown_;   // the registry value whose refusal was told last
     std::wstring skinReported_;   // the stored skin told as not loading
+    std::wstring skinAsked_;      // the stored skin, as the painter last read it
     struct PendingReport {
         std::wstring text;
         UINT icon;

@@ -229,7 +229,7 @@ bool TfrmClock::HostRuns() {
 // told once of each such skin. With none, the taskbar keeps its own clock and the tray icon shows.
 void TfrmClock::LoadPainterOptions() {
     if (!config_.painter) return;
-    std::wstring wanted;
+    std::wstring& wanted = skinAsked_;
     if (config_.painter->LoadClockOptions(ReadableStore().settingsDir, wanted)) skinReported_.clear();
     else FallBackFromSkin(wanted);
     if (skinsPage_) skinsPage_->SetSkinInUse(config_.painter->SkinInUse(), wanted);

@@ -87,13 +87,14 @@ void TSkinsPage::SetSkinInUse(std::wstring inUse, std::wstring asked) {
 }
 
 // The caption names the skin the clock paints; the stored one stays the user's choice, and while it does
-// not load the caption says so.
+// not load the caption marks it and its hint says which one (the caption has no room for both names).
 void TSkinsPage::ShowCurrentSkin() {
     const bool fallback = !inUse_.empty() && !asked_.empty() && lstrcmpiW(inUse_.c_str(), asked_.c_str()) != 0;
-    currentSkin_.Caption = L"Current skin: " + (inUse_.empty()  ? stored_
-                                                : fallback      ? inUse_ + L" (\"" + asked_ + L"\" does not load)"
-                                                                : inUse_);
-    if (currentSkin_.hwnd()) InvalidateRect(currentSkin_.hwnd(), nullptr, FALSE);
+    currentSkin_.Caption = L"Current skin: " + (inUse_.empty() ? stored_ : inUse_) + (fallback ? L" *" : L"");
+    if (!currentSkin_.hwnd()) return;
+    SetWindowTextW(currentSkin_.hwnd(), currentSkin_.Caption.c_str());   // for screen readers
+    hints_.Set(currentSkin_.hwnd(), fallback ? L"* \"" + asked_ + L"\" does not load: " + inUse_ + L" is shown instead." : L"");
+    InvalidateRect(currentSkin_.hwnd(), nullptr, FALSE);
 }
 
 void TSkinsPage::Shown() { RefreshSkinList(GetDlgItem(hwnd_, IDC_LVSKINS), skinsDir_); }

@@ -24,7 +24,7 @@ bool FullScreenWindowInFront(HWND taskbar) {
     RECT window{};
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
-    if (!GetWindowRect(front, &window) || IsIconic(front) ||
+    if (!IsWindowVisible(front) || !GetWindowRect(front, &window) || IsIconic(front) ||
         !GetMonitorInfoW(MonitorFromRect(&bar, MONITOR_DEFAULTTONEAREST), &monitor))
         return false;
     const RECT& m = monitor.rcMonitor;

@@ -30,8 +30,13 @@ public:
 class FakePainter : public IClockPainter {
 public:
     int loads = 0, inits = 0, digits = 0;
+    std::wstring stored = L"Gold";   // "Gold" alone loads
     void InitClockPaint(const std::wstring&) override { ++inits; }
-    bool LoadClockOptions(const std::wstring&, std::wstring& wanted) override { ++loads; wanted = L"Gold"; return true; }
+    bool LoadClockOptions(const std::wstring&, std::wstring& wanted) override {
+        ++loads;
+        wanted = stored;
+        return stored == L"Gold";
+    }
     bool LoadSkin(const std::wstring&) override { return false; }
     std::wstring SkinInUse() override { return L"Gold"; }
     bool HasTaskbarWindows() override { return false; }

@@ -110,6 +110,14 @@ TEST_F(MainFormTest, LinksAreBlueAndTheProgramNameBold) {
     EXPECT_EQ(LabelColour(f.Page(5), IDC_LBDIFF), RGB(255, 255, 255));   // white on its coloured shape
 }
 
+// The skin read at start that gave way to another is named from the dialog's first opening on.
+TEST_F(MainFormTest, TheSkinsTitleNamesTheSkinPaintedAndHintsTheOneThatDidNotLoad) {
+    painter.stored = L"Azure";
+    TfrmClock& f = Start();
+    EXPECT_EQ(TextOf(GetDlgItem(f.Page(2), IDC_GRADIENTPANEL4)), L"Current skin: Gold *");
+    EXPECT_EQ(HintOf(f.Page(2), IDC_GRADIENTPANEL4), L"* \"Azure\" does not load: Gold is shown instead.");
+}
+
 TEST_F(MainFormTest, AboutShowsTheProgramPictureAndTheNotice) {
     TfrmClock& f = Start();
     HWND picture = GetDlgItem(f.Page(6), IDC_ABOUTPICTURE);

@@ -25,7 +25,8 @@ TEST(ClockMouse, RightClickAfterTheDialogBringsTheMenuAndTheHoverStaysClosed) {
     ASSERT_TRUE(p.process);
     HWND clock = WaitForShownClock();
     ASSERT_NE(clock, nullptr);
-    HWND main = MainWindow();
+    HWND main = nullptr;   // the host shows its clock before the program has made its window
+    ASSERT_TRUE(WaitUntil([&] { return (main = MainWindow()) != nullptr; }, 30000));
     PostMessageW(main, kShowMain, 0, 0);   // show the main dialog, then close it
     ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != FALSE; }, 10000));
     Sleep(500);

@@ -109,8 +109,9 @@ TEST_F(ClockRoad, TaskbarClockChangesFromOneSecondToTheNext) {
     Sleep(1500);
     RECT r = WindowRectOf(clock);
     ASSERT_GT(r.right - r.left, 0);
-    auto first = ScreenPixels(r);
-    EXPECT_TRUE(ShowsSomething(first)) << "the skin's digits are not on screen";
+    std::vector<COLORREF> first;   // a loaded machine may take a while over the program's first picture
+    EXPECT_TRUE(WaitUntil([&] { return ShowsSomething(first = ScreenPixels(r)); }, 10000))
+        << "the skin's digits are not on screen";
     // The seconds move on: the picture changes within a few ticks, however busy the machine is.
     EXPECT_TRUE(WaitUntil([&] { return ScreenPixels(WindowRectOf(clock)) != first; }, 5000));
 

@@ -91,11 +91,23 @@ HWND FocusOf(HWND window) {
 
 bool ClickAt(POINT onScreen, DWORD down, DWORD up) {
     SetCursorPos(onScreen.x, onScreen.y);
-    INPUT click[2]{};
-    click[0].type = click[1].type = INPUT_MOUSE;
-    click[0].mi.dwFlags = down;
-    click[1].mi.dwFlags = up;
-    return SendInput(2, click, sizeof(INPUT)) == 2;
+    // Under a loaded X server the pointer may reach its place after the buttons: they then press where it
+    // was. It is waited for, and moved again in the same stream of input as the buttons.
+    for (int i = 0; i < 50; ++i) {
+        POINT at{};
+        if (GetCursorPos(&at) && at.x == onScreen.x && at.y == onScreen.y) break;
+        Sleep(10);
+    }
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN), height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    INPUT click[3]{};
+    click[0].type = click[1].type = click[2].type = INPUT_MOUSE;
+    click[0].mi.dx = MulDiv(onScreen.x - left, 65535, width > 1 ? width - 1 : 1);
+    click[0].mi.dy = MulDiv(onScreen.y - top, 65535, height > 1 ? height - 1 : 1);
+    click[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+    click[1].mi.dwFlags = down;
+    click[2].mi.dwFlags = up;
+    return SendInput(3, click, sizeof(INPUT)) == 3;
 }
 
 POINT CentreOf(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }

@@ -245,6 +245,8 @@ TEST_F(Page, DeleteActsOnlyOnTheAlarmItAskedAbout) {
     };
     page.bDeleteClick();
     EXPECT_EQ(Column1(), std::vector<std::wstring>{L"new"});
+    EXPECT_EQ(page.SelectedIndex(), -1);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page.hwnd(), IDC_AL_BDELETE))) << "a button for no alarm";
 }
 
 // alarms.ini read-only: the delete and the tick are said with the reason; the list shows the file, selection kept.
