@@ -15,20 +15,21 @@ HWND FindTaskbarClockWindow() {
     return FindWindowExW(nullptr, nullptr, kTrayClockClass, nullptr);
 }
 
-bool FullScreenWindowInFront(HWND taskbar) {
-    const HWND front = GetForegroundWindow();
-    RECT bar{};
-    if (!front || !taskbar || !GetWindowRect(taskbar, &bar) || front == GetDesktopWindow() || front == GetShellWindow() ||
-        GetWindowThreadProcessId(front, nullptr) == GetWindowThreadProcessId(taskbar, nullptr))
-        return false;
-    RECT window{};
+RECT MonitorRectOf(HWND window) {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
-    if (!IsWindowVisible(front) || !GetWindowRect(front, &window) || IsIconic(front) ||
-        !GetMonitorInfoW(MonitorFromRect(&bar, MONITOR_DEFAULTTONEAREST), &monitor))
+    if (!window || !GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) return RECT{};
+    return monitor.rcMonitor;
+}
+
+// Runs every second: the window's place is asked first, and the rest only of a window that covers the monitor.
+bool FullScreenWindowInFront(HWND front, HWND taskbar, const RECT& monitor) {
+    RECT window{};
+    if (!front || !taskbar || IsRectEmpty(&monitor) || !GetWindowRect(front, &window) || window.left > monitor.left ||
+        window.top > monitor.top || window.right < monitor.right || window.bottom < monitor.bottom)
         return false;
-    const RECT& m = monitor.rcMonitor;
-    return window.left <= m.left && window.top <= m.top && window.right >= m.right && window.bottom >= m.bottom;
+    return front != GetDesktopWindow() && front != GetShellWindow() && IsWindowVisible(front) && !IsIconic(front) &&
+           GetWindowThreadProcessId(front, nullptr) != GetWindowThreadProcessId(taskbar, nullptr);
 }
 
 }  // namespace vt

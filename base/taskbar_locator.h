@@ -14,9 +14,11 @@ HWND FindTaskbarWindow();
 HWND FindTrayNotifyWindow();
 HWND FindTaskbarClockWindow();
 
-// The window in front covers the whole monitor that `taskbar` is on (a video, a game, a presentation):
-// the taskbar is covered, and so is a clock that belongs on it. The desktop and the taskbar's own windows
-// do not count.
-bool FullScreenWindowInFront(HWND taskbar);
+// The rectangle of the monitor `window` is on (the nearest one); empty without one.
+RECT MonitorRectOf(HWND window);
+// The window in front, `front`, covers the whole of `monitor`, the one `taskbar` is on (a video, a game, a
+// presentation): the taskbar is covered, and so is a clock that belongs on it. The desktop and the
+// taskbar's own windows do not count.
+bool FullScreenWindowInFront(HWND front, HWND taskbar, const RECT& monitor);
 
 }  // namespace vt

@@ -182,7 +182,7 @@ void TaskbarHost::ReshowAfterTaskbarActivated(HWND clock) {
 // the taskbar is covered, and its clock goes with it; it shows again, drawn anew, once that window has
 // left full screen or the front.
 void TaskbarHost::FollowFullScreen(HWND clock) {
-    fullScreen_ = FullScreenWindowInFront(taskbar_);
+    fullScreen_ = FullScreenWindowInFront(GetForegroundWindow(), taskbar_, monitorRect_);
     const bool shown = IsWindowVisible(clock) != FALSE;
     if (fullScreen_ && shown) {
         ShowWindow(clock, SW_HIDE);
@@ -383,6 +383,7 @@ void TaskbarHost::Watch() {
         // The taskbar moved or changed size: take its picture again while the clock is out of the way.
         ShowWindow(clock, SW_HIDE);
         taskbarRect_ = rect;
+        monitorRect_ = MonitorRectOf(taskbar_);
         CaptureTaskbar();
         published_ = false;
         Place();
@@ -415,6 +416,7 @@ void TaskbarHost::Rebuild() {
         }
     }
     GetWindowRect(taskbar_, &taskbarRect_);
+    monitorRect_ = MonitorRectOf(taskbar_);
     // A fresh picture of the taskbar before the clock window covers its end.
     RedrawWindow(taskbar_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     CaptureTaskbar();

@@ -108,6 +108,7 @@ private:
     UINT taskbarCreatedMessage_ = 0;
     HWND taskbar_ = nullptr;
     RECT taskbarRect_{};
+    RECT monitorRect_{};   // the monitor the taskbar is on, asked again when the taskbar moves
     HWND component_ = nullptr;
     UniqueHandle program_;    // the starting program's or the attached component's process, waited on by Run
     DWORD programId_ = 0;
