@@ -320,7 +320,8 @@ void TfrmOnAlarm::bOKClick() {
     }
     HWND previous = prevForegroundWnd_;
     Close();
-    if (previous && IsWindow(previous)) SetForegroundWindow(previous);
+    // A question or an editor opened meanwhile over that window keeps its place in front of it.
+    if (previous && IsWindow(previous)) SetForegroundWindow(ActivationTarget(previous));
 }
 
 void TfrmOnAlarm::imgEditClick() {

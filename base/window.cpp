@@ -63,4 +63,29 @@ std::wstring TextOf(HWND window) {
     return s;
 }
 
+namespace {
+struct PopupSearch {
+    HWND owner;
+    HWND found;
+};
+
+BOOL CALLBACK FindEnabledPopup(HWND w, LPARAM p) {
+    auto& search = *reinterpret_cast<PopupSearch*>(p);
+    if (!IsWindowVisible(w) || !IsWindowEnabled(w)) return TRUE;
+    for (HWND o = GetWindow(w, GW_OWNER); o; o = GetWindow(o, GW_OWNER))
+        if (o == search.owner) {
+            search.found = w;   // the first met is the one in front
+            return FALSE;
+        }
+    return TRUE;
+}
+}  // namespace
+
+HWND ActivationTarget(HWND window) {
+    if (!window || IsWindowEnabled(window)) return window;
+    PopupSearch search{window, nullptr};
+    EnumThreadWindows(GetWindowThreadProcessId(window, nullptr), FindEnabledPopup, reinterpret_cast<LPARAM>(&search));
+    return search.found ? search.found : window;
+}
+
 }  // namespace vt

@@ -43,6 +43,10 @@ bool PaintMessages(HWND hwnd, UINT m, WPARAM w, Paint&& paint, LRESULT& result) 
 // A window's whole text (an edit's contents, a control's caption).
 std::wstring TextOf(HWND window);
 
+// The window to activate for `window`: itself, or while a question or a dialog of its own has it disabled,
+// that window (as a click on `window` would bring it).
+HWND ActivationTarget(HWND window);
+
 // A length given for a 96-dpi screen, in the pixels of the screen this process sees (dialog units
 // grow with the screen's font; sizes set in pixels must grow with them).
 int ScaledToScreen(int pixels);

@@ -187,8 +187,9 @@ void TaskbarHost::FollowFullScreen(HWND clock) {
     if (fullScreen_ && shown) {
         ShowWindow(clock, SW_HIDE);
     } else if (!fullScreen_ && !shown) {
+        // Drawn at once: the picture it had when it was hidden is seconds old.
         ShowWindow(clock, SW_SHOWNA);
-        InvalidateRect(clock, nullptr, FALSE);
+        RedrawWindow(clock, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     }
 }
 

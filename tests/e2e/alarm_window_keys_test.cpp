@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "base/window.h"
 #include "resources/alarms_page_res.h"
 #include "support/desktop.h"
 #include "support/real_program.h"
@@ -32,11 +33,14 @@ protected:
         ForgetSettings();
     }
 
-    // The alarm's window once it is in the foreground.
-    static HWND Ringing() {
-        wchar_t title[32] = L"";
-        WaitUntil([&] { return GetWindowTextW(GetForegroundWindow(), title, 32) && !wcscmp(title, L"Stretch your legs"); }, 30000);
-        return wcscmp(title, L"Stretch your legs") ? nullptr : GetForegroundWindow();
+    // The alarm's window once it is in the foreground: shown, not a closed one still in front for a moment.
+    static HWND Ringing(HWND closed = nullptr) {
+        HWND front = nullptr;
+        WaitUntil([&] {
+            front = GetForegroundWindow();
+            return front != closed && IsWindowVisible(front) && TextOf(front) == L"Stretch your legs";
+        }, 30000);
+        return front != closed && IsWindowVisible(front) && TextOf(front) == L"Stretch your legs" ? front : nullptr;
     }
     bool AlarmStored() const {
         return ReadFileBytes(dir.File(L"alarms.ini")).find(Utf16Bytes(L"[Alarm1]")) != std::string::npos;
@@ -96,7 +100,7 @@ TEST_F(BesideTheEditor, KeysAnswerAndOnlyTheAlarmsOwnOkDeletesIt) {
     PressKeys({VK_RETURN});
     ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(reminder); }, 5000));
     EXPECT_TRUE(AlarmStored()) << "deleted by its reminder";
-    HWND own = Ringing();
+    HWND own = Ringing(reminder);
     ASSERT_NE(own, nullptr) << "did not ring at its time";
     ASSERT_EQ(FocusOf(own), GetDlgItem(own, IDC_MMMESSAGE));
     PressKeys({VK_ESCAPE});

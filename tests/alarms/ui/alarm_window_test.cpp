@@ -130,6 +130,22 @@ TEST_F(MessageWindow, EscDoesWhatOkDoesAndRestoresTheVolume) {
     EXPECT_EQ(list.Count(), 0);
 }
 
+// The window in front when the alarm rang has since opened a question that disables it: OK hands the
+// activation to the question, not to the disabled window over it.
+TEST_F(MessageWindow, OkGivesTheActivationToTheQuestionOverTheWindowItCameFrom) {
+    HWND owner = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                 nullptr, nullptr, nullptr);
+    SetForegroundWindow(owner);
+    TfrmOnAlarm* w = Open(OnceAutoDelete());
+    HWND question = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_CAPTION | WS_VISIBLE, 20, 20, 100, 80, owner,
+                                    nullptr, nullptr, nullptr);
+    EnableWindow(owner, FALSE);
+    Command(w, IDOK);
+    EXPECT_EQ(GetForegroundWindow(), question);
+    DestroyWindow(question);
+    DestroyWindow(owner);
+}
+
 TEST_F(MessageWindow, CloseBoxStopsASoundPlayedUntilTheMessageIsClosedButDeletesNothing) {
     int id = OnceAutoDelete();
     TfrmOnAlarm* w = TfrmOnAlarm::Open(deps, *this, *this, list, AlarmWindowRequest{id, 0, L"Call", false, true});
