@@ -93,7 +93,9 @@ void TSkinsPage::ShowCurrentSkin() {
     currentSkin_.Caption = L"Current skin: " + (inUse_.empty() ? stored_ : inUse_) + (fallback ? L" *" : L"");
     if (!currentSkin_.hwnd()) return;
     SetWindowTextW(currentSkin_.hwnd(), currentSkin_.Caption.c_str());   // for screen readers
-    hints_.Set(currentSkin_.hwnd(), fallback ? L"* \"" + asked_ + L"\" does not load: " + inUse_ + L" is shown instead." : L"");
+    // The whole of a name too long for the title, too.
+    hints_.Set(currentSkin_.hwnd(), fallback ? L"* \"" + asked_ + L"\" does not load: " + inUse_ + L" is shown instead."
+                                             : currentSkin_.Caption);
     InvalidateRect(currentSkin_.hwnd(), nullptr, FALSE);
 }
 

@@ -54,7 +54,11 @@ void PaintGradientPanel(HDC dc, int width, int height, COLORREF begin, COLORREF 
         GetTextExtentPoint32W(mem.get(), L"W", 1, &w);
         SetBkMode(mem.get(), TRANSPARENT);
         SetTextColor(mem.get(), textColour);
-        TextOutW(mem.get(), 4, (height - w.cy) / 2, caption.c_str(), static_cast<int>(caption.size()));
+        // A caption longer than the panel ends in "..." rather than in half a letter.
+        const int top = (height - w.cy) / 2;
+        RECT text{4, top, width - 2, top + w.cy};
+        DrawTextW(mem.get(), caption.c_str(), static_cast<int>(caption.size()), &text,
+                  DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
         BitBlt(dc, 0, 0, width, height, mem.get(), 0, 0, SRCCOPY);
     }
 }
