@@ -160,14 +160,13 @@ void TaskbarHost::ReshowAfterButtonsChanged(HWND clock) {
 
 // Wine's taskbar, once it is activated (a click on it, its menu, or the activation handed on when another
 // window closes), covers the clock window on screen while the window list still has the clock on top.
-void TaskbarHost::ReshowAfterTaskbarActivated(HWND clock) {
+void TaskbarHost::ReshowAfterTaskbarActivated(HWND clock, HWND foreground) {
     // The foreground, and what the taskbar's thread has active, focused and open (its Start menu):
     // any change there may have raised the taskbar, the menu's opening and closing included.
     GUITHREADINFO shell{};
     shell.cbSize = sizeof shell;
     const DWORD shellThread = GetWindowThreadProcessId(taskbar_, nullptr);
     if (!GetGUIThreadInfo(shellThread, &shell)) shell = GUITHREADINFO{};
-    const HWND foreground = GetForegroundWindow();
     const TaskbarFocus now{foreground, shell.hwndActive, shell.hwndFocus, shell.hwndMenuOwner,
                            shell.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE | GUI_SYSTEMMENUMODE)};
     if (now == focus_) return;
@@ -181,8 +180,8 @@ void TaskbarHost::ReshowAfterTaskbarActivated(HWND clock) {
 // While the window in front covers the whole monitor the taskbar is on (a video, a game, a presentation),
 // the taskbar is covered, and its clock goes with it; it shows again, drawn anew, once that window has
 // left full screen or the front.
-void TaskbarHost::FollowFullScreen(HWND clock) {
-    fullScreen_ = FullScreenWindowInFront(GetForegroundWindow(), taskbar_, monitorRect_);
+void TaskbarHost::FollowFullScreen(HWND clock, HWND foreground) {
+    fullScreen_ = FullScreenWindowInFront(foreground, taskbar_, monitorRect_);
     const bool shown = IsWindowVisible(clock) != FALSE;
     if (fullScreen_ && shown) {
         ShowWindow(clock, SW_HIDE);
@@ -390,12 +389,13 @@ void TaskbarHost::Watch() {
         Place();
         InvalidateRect(clock, nullptr, FALSE);
     } else {
-        FollowFullScreen(clock);
+        const HWND foreground = GetForegroundWindow();   // one look a second, for both checks
+        FollowFullScreen(clock, foreground);
         // Other top-most windows may have come over it.
         if (!fullScreen_ && CoveredFromAbove(clock))
             SetWindowPos(clock, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         ReshowAfterButtonsChanged(clock);
-        ReshowAfterTaskbarActivated(clock);
+        ReshowAfterTaskbarActivated(clock, foreground);
     }
     if (!component_) Announce();
 }

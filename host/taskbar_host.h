@@ -92,9 +92,9 @@ private:
     // The taskbar's theme, colours or accent colour changed: its picture is taken again.
     void LookChanged();
     void TakeTaskbarLookAgain();
-    void FollowFullScreen(HWND clock);
+    void FollowFullScreen(HWND clock, HWND foreground);
     void ReshowAfterButtonsChanged(HWND clock);
-    void ReshowAfterTaskbarActivated(HWND clock);
+    void ReshowAfterTaskbarActivated(HWND clock, HWND foreground);
     void Reshow(HWND clock);
     // Asks the component for the clock's pixels and shows them; false when it drew none.
     bool PaintComponentPixels();
